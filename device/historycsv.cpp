@@ -1,0 +1,1 @@
+#include "historycsv.h"
