@@ -1,0 +1,221 @@
+// The device page at a full time window: per-sample cost of a shown page
+// (both plots and the history row) holding 1,000,000 points per plot
+// against the same page holding 1,000 (figure 2), and the heap bytes per
+// stored point (figure 7). Samples go through the page's own slot with a
+// clock of the benchmark's, 100 ms apart, as a long run delivers them.
+
+#include "benchkit.h"
+#include "devwidget_klv2400.h"
+#include "mycustomplot.h"
+#include "simthread.h"
+
+#include <QApplication>
+#include <QSpinBox>
+#include <QToolButton>
+
+#include <cmath>
+
+namespace {
+
+constexpr int SamplePeriodMs = 100;
+
+const QCPGraph *graphOf(MyCustomPlot *plot)
+{
+    return static_cast<QCustomPlot *>(plot)->graph(0);
+}
+
+// A connected page with its output on, fed by the benchmark instead of the
+// sampling timer.
+class LivePage
+{
+public:
+    explicit LivePage(const QString &ip) : ip(ip)
+    {
+        page.resize(1280, 800);
+        page.setClock([this] { return start.addMSecs(elapsedMs); });
+    }
+
+    bool startRun(int windowSeconds)
+    {
+        if (!page.openDevice(ip))
+            return false;
+        auto *window = page.findChild<QSpinBox *>(QStringLiteral("sbox_plotPointSize"));
+        window->setValue(windowSeconds);
+        emit window->editingFinished();
+        page.findChild<QToolButton *>(QStringLiteral("tbtn_startOutput"))->click();
+        // From here on the benchmark delivers the samples.
+        page.deviceDriver().stopSampling();
+        page.deviceDriver().stopEcho();
+        return graphOf(vol()) ->dataCount() == 1;
+    }
+
+    void sample()
+    {
+        elapsedMs += SamplePeriodMs;
+        ++count;
+        ST_SamplingValue s;
+        s.voltage = float(12.0 + 0.25 * std::sin(count * 0.001));
+        s.current = float(1.5 + 0.125 * std::cos(count * 0.0007));
+        emit page.deviceDriver().sigPassSamplingValue(s);
+    }
+
+    // One sample, and the repaint it asks for, in microseconds.
+    double timedSample()
+    {
+        const qint64 t0 = bench::monotonicNs();
+        sample();
+        QApplication::processEvents();
+        return double(bench::monotonicNs() - t0) / 1000.0;
+    }
+
+    MyCustomPlot *vol() { return page.findChild<MyCustomPlot *>(QStringLiteral("widget_plot_Vol")); }
+    const void *store() { return graphOf(vol())->data().data(); }
+
+    DevWidget_KLV2400 page;
+    qint64 count = 0;
+
+private:
+    QString ip;
+    QDateTime start = QDateTime::currentDateTime();
+    qint64 elapsedMs = 0;
+};
+
+// Fills the big page while hidden (it draws nothing then) until shortly
+// before its container is due to move: the measured stretch then holds a
+// whole move and the change-over, the most expensive samples of a long run.
+void fillToSteadyState(LivePage &big, int points, double &worstHiddenUs)
+{
+    big.page.hide();
+    QList<qint64> changes;
+    const void *store = big.store();
+    const qint64 horizon = qint64(points) * 3 / 2;
+    for (qint64 i = 0; i < horizon; ++i) {
+        const qint64 t0 = bench::monotonicNs();
+        big.sample();
+        const double us = double(bench::monotonicNs() - t0) / 1000.0;
+        if (i > points)
+            worstHiddenUs = std::max(worstHiddenUs, us);
+        if (big.store() != store) {
+            store = big.store();
+            if (i > points)   // in the steady state: the window is full
+                changes << i;
+        }
+        if (changes.size() >= 2) {
+            const qint64 next = changes.last() + (changes.last() - changes.at(changes.size() - 2));
+            if (i >= next - 800)
+                break;
+        }
+    }
+}
+
+void perSampleCost(LivePage &small, LivePage &big)
+{
+    constexpr int BigPoints = 1000000;
+    constexpr int Batch = 100;
+    constexpr int Batches = 20;
+    for (int i = 0; i < 1100; ++i)
+        small.sample();
+    double worstHiddenUs = 0;
+    fillToSteadyState(big, BigPoints, worstHiddenUs);
+    small.page.show();
+    big.page.show();
+    QApplication::processEvents();
+
+    std::vector<double> smallUs, bigUs;
+    int changeOvers = 0;
+    const void *store = big.store();
+    for (int b = 0; b < Batches; ++b) {
+        for (int i = 0; i < Batch; ++i)
+            smallUs.push_back(small.timedSample());
+        for (int i = 0; i < Batch; ++i) {
+            bigUs.push_back(big.timedSample());
+            if (big.store() != store) {
+                store = big.store();
+                ++changeOvers;
+            }
+        }
+    }
+    const int bigCount = graphOf(big.vol())->dataCount();
+    const int smallCount = graphOf(small.vol())->dataCount();
+    const bench::Stats s = bench::statsOf(smallUs);
+    const bench::Stats l = bench::statsOf(bigUs);
+    const double ratio = l.mean / s.mean;
+    bench::report(2, QStringLiteral("per-sample cost of a shown page, 1e6 vs 1e3 points per plot"),
+                  QStringLiteral("%1x, worst %2 ms").arg(bench::fmt(ratio), bench::fmt(l.max / 1000.0)),
+                  QStringLiteral("<= 2x, worst < 2 ms"), ratio <= 2 && l.max < 2000,
+                  QStringLiteral("mean %1 vs %2 us, median %3 vs %4 us, p99.9 %5 vs %6 us, worst %7 vs %8 us; "
+                                 "%9 vs %10 points; %11 container change-over(s) in the measured stretch; worst "
+                                 "hidden-page sample at 1e6 points %12 us")
+                      .arg(bench::fmt(l.mean, 0), bench::fmt(s.mean, 0), bench::fmt(l.median, 0),
+                           bench::fmt(s.median, 0), bench::fmt(l.p999, 0), bench::fmt(s.p999, 0),
+                           bench::fmt(l.max, 0), bench::fmt(s.max, 0))
+                      .arg(bigCount)
+                      .arg(smallCount)
+                      .arg(changeOvers)
+                      .arg(bench::fmt(worstHiddenUs, 0)));
+}
+
+// Heap growth of one plot from empty to a full window, at its peak over a
+// whole container move.
+void memoryPerPoint()
+{
+    constexpr int Points = 1000000;
+    MyCustomPlot plot;
+    plot.resize(1200, 350);
+    plot.show();
+    QApplication::processEvents();
+    const qint64 empty = bench::heapBytesInUse();
+    plot.hide();
+    plot.windowSeconds = Points / 10;
+    qint64 i = 0;
+    for (; i <= Points; ++i)
+        plot.addPoint(double(i) / 10, std::sin(double(i) * 0.001));
+    plot.show();   // draws once: the drawing index exists from here on
+    QApplication::processEvents();
+    plot.hide();
+    qint64 peak = bench::heapBytesInUse();
+    const void *store = graphOf(&plot)->data().data();
+    int changeOvers = 0;
+    for (; changeOvers < 2 && i < 3 * Points; ++i) {
+        plot.addPoint(double(i) / 10, std::sin(double(i) * 0.001));
+        if (i % 256 == 0)
+            peak = std::max(peak, bench::heapBytesInUse());
+        if (graphOf(&plot)->data().data() != store) {
+            store = graphOf(&plot)->data().data();
+            ++changeOvers;
+        }
+    }
+    const int held = graphOf(&plot)->dataCount();
+    const double perPoint = double(peak - empty) / double(held);
+    bench::report(7, QStringLiteral("heap bytes per stored point per plot at 1e6 points"),
+                  QStringLiteral("%1 B").arg(bench::fmt(perPoint, 1)), QStringLiteral("<= 48 B"), perPoint <= 48,
+                  QStringLiteral("peak over %1 container move(s) with the drawing index; %2 points held; %3 B "
+                                 "now")
+                      .arg(changeOvers)
+                      .arg(held)
+                      .arg(bench::fmt(double(bench::heapBytesInUse() - empty) / double(held), 1)));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    bench::ScratchDir scratch;
+    bench::SimThread sims(bench::loopbackSupplies(2, 502, 7000));
+    QString error;
+    if (!sims.startSupplies(&error)) {
+        bench::note(QStringLiteral("bench_plots: simulators did not start (%1); run it in a network namespace")
+                        .arg(error));
+        return 1;
+    }
+    memoryPerPoint();
+    LivePage small(QStringLiteral("127.0.0.11"));
+    LivePage big(QStringLiteral("127.0.0.12"));
+    if (!small.startRun(100) || !big.startRun(100000)) {
+        bench::note(QStringLiteral("bench_plots: the pages could not start a run"));
+        return 1;
+    }
+    perSampleCost(small, big);
+    return 0;
+}
