@@ -1,4 +1,4 @@
-#include "modbusdriver.h"
+#include "modbuscrc.h"
 
 namespace {
 

@@ -14,9 +14,6 @@
 class QTcpSocket;
 class QSerialPort;
 
-// CRC-16/MODBUS over length bytes; the low byte goes on the wire first.
-quint16 modbusCrc16(const char *data, int length);
-
 class ModbusDriver : public QObject
 {
     Q_OBJECT

@@ -4,6 +4,7 @@
 #include "devicerecords.h"
 #include "devicetext.h"
 #include "drivertestpeer.h"
+#include "modbuscrc.h"
 #include "modbusdriver.h"
 #include "modbusframes.h"
 

@@ -47,7 +47,7 @@ void textsHaveEnglishAndFixedOnesAreUnmarked()
     QTemporaryDir tmp;   // what lupdate finds now against what ships
     QProcess lupdate;
     lupdate.setWorkingDirectory(KLV_SOURCE_DIR);
-    lupdate.start(KLV_LUPDATE, {"-silent", "-locations", "none", "-no-obsolete", "app", "driver", "device",
+    lupdate.start(KLV_LUPDATE, {"-silent", "-locations", "none", "-no-obsolete", "log", "app", "driver", "device",
                                 "dialogs", "widgets", "forms", "-ts", tmp.filePath("fresh.ts")});
     QVERIFY2(lupdate.waitForFinished(120000) && lupdate.exitCode() == 0, "lupdate failed");
     const QHash<QString, QString> fresh = readTs(tmp.filePath("fresh.ts"));

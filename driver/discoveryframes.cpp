@@ -2,7 +2,7 @@
 
 #include "devicerecords.h"
 #include "devicetext.h"
-#include "modbusdriver.h"
+#include "modbuscrc.h"
 
 #include <QStringList>
 
