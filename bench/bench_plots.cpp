@@ -5,96 +5,26 @@
 // clock of the benchmark's, 100 ms apart, as a long run delivers them.
 
 #include "benchkit.h"
-#include "devwidget_klv2400.h"
+#include "livepage.h"
 #include "mycustomplot.h"
 #include "simthread.h"
 #include "windowgraph.h"
 
 #include <QApplication>
-#include <QSpinBox>
-#include <QToolButton>
 
 #include <cmath>
 
 namespace {
-
-constexpr int SamplePeriodMs = 100;
-
-// Uniform in [-1, 1), the same sequence every run.
-double noise()
-{
-    static quint64 state = 0x9E3779B97F4A7C15ull;
-    state = state * 6364136223846793005ull + 1442695040888963407ull;
-    return double(state >> 11) / double(1ull << 52) - 1.0;
-}
 
 const QCPGraph *graphOf(MyCustomPlot *plot)
 {
     return static_cast<QCustomPlot *>(plot)->graph(0);
 }
 
-// A connected page with its output on, fed by the benchmark instead of the
-// sampling timer.
-class LivePage
-{
-public:
-    explicit LivePage(const QString &ip) : ip(ip)
-    {
-        page.resize(1280, 800);
-        page.setClock([this] { return start.addMSecs(elapsedMs); });
-    }
-
-    bool startRun(int windowSeconds)
-    {
-        if (!page.openDevice(ip))
-            return false;
-        auto *window = page.findChild<QSpinBox *>(QStringLiteral("sbox_plotPointSize"));
-        window->setValue(windowSeconds);
-        emit window->editingFinished();
-        page.findChild<QToolButton *>(QStringLiteral("tbtn_startOutput"))->click();
-        // From here on the benchmark delivers the samples.
-        page.deviceDriver().stopSampling();
-        page.deviceDriver().stopEcho();
-        return graphOf(vol()) ->dataCount() == 1;
-    }
-
-    void sample()
-    {
-        elapsedMs += SamplePeriodMs;
-        ++count;
-        // What the simulated supply measures: 12 V over 10 ohms with 0.2 %
-        // noise on each reading.
-        ST_SamplingValue s;
-        s.voltage = float(12.0 * (1 + 0.002 * noise()));
-        s.current = float(1.2 * (1 + 0.002 * noise()));
-        emit page.deviceDriver().sigPassSamplingValue(s);
-    }
-
-    // One sample, and the repaint it asks for, in microseconds.
-    double timedSample()
-    {
-        const qint64 t0 = bench::monotonicNs();
-        sample();
-        QApplication::processEvents();
-        return double(bench::monotonicNs() - t0) / 1000.0;
-    }
-
-    MyCustomPlot *vol() { return page.findChild<MyCustomPlot *>(QStringLiteral("widget_plot_Vol")); }
-    const void *store() { return graphOf(vol())->data().data(); }
-
-    DevWidget_KLV2400 page;
-    qint64 count = 0;
-
-private:
-    QString ip;
-    QDateTime start = QDateTime::currentDateTime();
-    qint64 elapsedMs = 0;
-};
-
 // Fills the big page while hidden (it draws nothing then) until its full
 // container starts moving its points: the measured stretch then holds a
 // whole move and the change-over, the most expensive samples of a long run.
-void fillToSteadyState(LivePage &big, int points, double &worstHiddenUs)
+void fillToSteadyState(bench::LivePage &big, int points, double &worstHiddenUs)
 {
     big.page.hide();
     const auto *graph = dynamic_cast<const WindowGraph *>(graphOf(big.vol()));
@@ -110,7 +40,7 @@ void fillToSteadyState(LivePage &big, int points, double &worstHiddenUs)
     }
 }
 
-void perSampleCost(LivePage &small, LivePage &big)
+void perSampleCost(bench::LivePage &small, bench::LivePage &big)
 {
     constexpr int BigPoints = 1000000;
     constexpr int Batch = 100;
@@ -171,7 +101,7 @@ void memoryPerPoint()
     plot.windowSeconds = Points / 10;
     qint64 i = 0;
     for (; i <= Points; ++i)
-        plot.addPoint(double(i) / 10, 12.0 * (1 + 0.002 * noise()));
+        plot.addPoint(double(i) / 10, 12.0 * (1 + 0.002 * bench::noise()));
     plot.show();   // draws once: the drawing index exists from here on
     QApplication::processEvents();
     plot.hide();
@@ -179,7 +109,7 @@ void memoryPerPoint()
     const void *store = graphOf(&plot)->data().data();
     int changeOvers = 0;
     for (; changeOvers < 2 && i < 3 * Points; ++i) {
-        plot.addPoint(double(i) / 10, 12.0 * (1 + 0.002 * noise()));
+        plot.addPoint(double(i) / 10, 12.0 * (1 + 0.002 * bench::noise()));
         if (i % 256 == 0)
             peak = std::max(peak, bench::heapBytesInUse());
         if (graphOf(&plot)->data().data() != store) {
@@ -212,8 +142,8 @@ int main(int argc, char **argv)
         return 1;
     }
     memoryPerPoint();
-    LivePage small(QStringLiteral("127.0.0.11"));
-    LivePage big(QStringLiteral("127.0.0.12"));
+    bench::LivePage small(QStringLiteral("127.0.0.11"));
+    bench::LivePage big(QStringLiteral("127.0.0.12"));
     if (!small.startRun(100) || !big.startRun(100000)) {
         bench::note(QStringLiteral("bench_plots: the pages could not start a run"));
         return 1;
