@@ -1,11 +1,11 @@
 #include "devbriefinfowidget.h"
 
 #include "discoveryframes.h"
+#include "operatorquestion.h"
 #include "ui_devbriefinfowidget.h"
 
 #include <QHostAddress>
 #include <QLabel>
-#include <QMessageBox>
 #include <QNetworkDatagram>
 #include <QPushButton>
 
@@ -45,7 +45,8 @@ DevBriefInfoWidget::~DevBriefInfoWidget()
 
 void DevBriefInfoWidget::setBriefInfo(const ST_BriefInfo &info)
 {
-    ui->lab_IPAddr->setText(info.IPAddr);
+    IPAddr = info.IPAddr;
+    ui->lab_IPAddr->setText(IPAddr);
     devAddr = info.devAddr;
     ui->lab_manufacturer->setText(info.manufacturer);
     ui->lab_specification->setText(info.rating);
@@ -71,6 +72,7 @@ void DevBriefInfoWidget::onProcessPendingDatagrams()
         const std::optional<BriefStatus> status = parseStatusReply(datagram.data());
         if (!status)
             continue;
+        alarmCode = status->alarmCode;
         const BriefStatusTexts texts = briefStatusTexts(*status);
         ui->lab_testFunc->setText(texts.testFunc);
         ui->lab_outPutState->setText(texts.outputState);
@@ -83,14 +85,10 @@ void DevBriefInfoWidget::onProcessPendingDatagrams()
 
 void DevBriefInfoWidget::onPushButtonClicked()
 {
-    const QString state = ui->lab_outPutState->text();
-    if (state == QLatin1String("ON") || state == QLatin1String("OFF"))
+    if (alarmCode == 0)   // the label shows ON or OFF: no alarm to clear
         return;
-    QMessageBox box(QMessageBox::Information, tr("提示"), tr("是否清除当前报警？"),
-                    QMessageBox::Ok | QMessageBox::Cancel, nullptr);
-    box.button(QMessageBox::Ok)->setText(tr("是"));
-    box.button(QMessageBox::Cancel)->setText(tr("否"));
-    if (box.exec() == QMessageBox::Ok)
+    if (OperatorQuestion::ask(nullptr, tr("是否清除当前报警？"), QMessageBox::Ok | QMessageBox::Cancel)
+        == QMessageBox::Ok)
         sendToSupply(clearAlarmCommand(devAddr));
 }
 
@@ -101,10 +99,10 @@ void DevBriefInfoWidget::onCloseBtnClicked()
 
 void DevBriefInfoWidget::onConnectBtnClicked()
 {
-    emit sigConnectDev(ui->lab_IPAddr->text());
+    emit sigConnectDev(IPAddr);
 }
 
 void DevBriefInfoWidget::sendToSupply(const QByteArray &datagram)
 {
-    statusSocket.writeDatagram(datagram, QHostAddress(ui->lab_IPAddr->text()), discoveryPort);
+    statusSocket.writeDatagram(datagram, QHostAddress(IPAddr), discoveryPort);
 }

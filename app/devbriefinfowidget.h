@@ -49,4 +49,7 @@ private:
     QTimer pollTimer;
     QDateTime lastSeen;
     quint8 devAddr = 0;
+    // Kept here rather than read back from the labels that show them.
+    QString IPAddr = QStringLiteral("127.0.0.1");   // as the form shows it until setBriefInfo()
+    int alarmCode = 0;                              // of the last status reply; 0 = no alarm
 };

@@ -89,9 +89,9 @@ void MainWindow::onShowLogInfo(QString msg, int logType)
 {
     QColor colour;
     switch (logType) {
-    case 0: colour = Qt::black; break;
-    case 1: colour = Qt::darkYellow; break;
-    case 2: colour = Qt::red; break;
+    case CAppLog::Info: colour = Qt::black; break;
+    case CAppLog::Warning: colour = Qt::darkYellow; break;
+    case CAppLog::Error: colour = Qt::red; break;
     default: break;
     }
     ui->textEdit->setTextColor(colour);

@@ -5,6 +5,7 @@
 
 #include "capplog.h"
 #include "devwidget_klv2400.h"
+#include "keptchinese.h"
 
 #include <QMessageBox>
 
@@ -16,7 +17,7 @@ namespace {
 // another page's transaction and delete that page under it.
 void logStillConnecting(const QString &ip)
 {
-    CAppLog::instance()->writeLog(MainWindow::tr("%1设备正在连接，请在连接结束后关闭").arg(ip), 1, true);
+    CAppLog::report(MainWindow::tr("%1设备正在连接，请在连接结束后关闭").arg(ip), CAppLog::Warning);
 }
 
 } // namespace
@@ -25,7 +26,7 @@ void MainWindow::onConnectDevice(QString IPAddr)
 {
     for (int i = 0; i < ui->tabWidget->count(); ++i) {
         if (ui->tabWidget->tabText(i) == IPAddr) {
-            QMessageBox::information(this, QStringLiteral("提示"), QStringLiteral("设备已添加！"), QMessageBox::Ok);
+            QMessageBox::information(this, keptChinese("提示"), keptChinese("设备已添加！"), QMessageBox::Ok);
             return;
         }
     }

@@ -54,7 +54,7 @@ void MainWindow::onSearchBtnClicked()
     discoverySocket.close();
     discoverySocket.bind(QHostAddress(adapterSelection.section(QLatin1Char('('), 0, 0)), 0);
     discoverySocket.writeDatagram(request, QHostAddress(QStringLiteral("255.255.255.255")), discoveryPort);
-    CAppLog::instance()->writeLog(tr("搜索设备..."), 0, true);
+    CAppLog::report(tr("搜索设备..."), CAppLog::Info);
 }
 
 void MainWindow::onProcessPendingDatagrams()

@@ -98,7 +98,7 @@ void memoryPerPoint()
     QApplication::processEvents();
     const qint64 empty = bench::heapBytesInUse();
     plot.hide();
-    plot.windowSeconds = Points / 10;
+    plot.setWindowSeconds(Points / 10);
     qint64 i = 0;
     for (; i <= Points; ++i)
         plot.addPoint(double(i) / 10, 12.0 * (1 + 0.002 * bench::noise()));

@@ -55,7 +55,7 @@ protected:
         for (size_t i = 0; i < drivers.size(); ++i) {
             const char *driver = reinterpret_cast<const char *>(drivers[i]);
             if (at >= driver && at < driver + sizeof(DevDriver_KLV2400)
-                && timer->interval() == drivers[i]->samplingInterval && !timer->isSingleShot())
+                && timer->interval() == drivers[i]->samplingInterval() && !timer->isSingleShot())
                 ++ticks[i];
         }
         return false;

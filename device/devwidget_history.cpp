@@ -5,6 +5,7 @@
 
 #include "capplog.h"
 #include "historycsv.h"
+#include "keptchinese.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -29,7 +30,7 @@ void DevWidget_KLV2400::openHistoryFile()
     if (historyFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
         historyFile.write(historycsv::headerBytes());
     else
-        CAppLog::instance()->writeLog(tr("%1设备数据文件无法创建，本次输出不记录数据！").arg(ip), 2, true);
+        CAppLog::report(tr("%1设备数据文件无法创建，本次输出不记录数据！").arg(ip), CAppLog::Error);
 }
 
 void DevWidget_KLV2400::writeHistoryRow(double t, double voltage, double current)
@@ -77,13 +78,13 @@ bool skipLine(QIODevice &file)
 void DevWidget_KLV2400::onPlotImportBtnClicked()
 {
     const auto refuseWhileOutput = [this] {
-        QMessageBox::information(this, QStringLiteral("提示"), QStringLiteral("设备正在输出，请在空闲时导入曲线！"));
+        QMessageBox::information(this, keptChinese("提示"), keptChinese("设备正在输出，请在空闲时导入曲线！"));
     };
     if (outputOn) {
         refuseWhileOutput();
         return;
     }
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("选择文件"), QStringLiteral("./"),
+    const QString path = QFileDialog::getOpenFileName(this, keptChinese("选择文件"), QStringLiteral("./"),
                                                       QStringLiteral("CSVFile (*.csv)"));
     if (path.isEmpty())
         return;
@@ -97,7 +98,7 @@ void DevWidget_KLV2400::onPlotImportBtnClicked()
     QFile file(path);
     const QByteArray firstLine = file.open(QIODevice::ReadOnly) ? file.readLine(4096) : QByteArray();
     if (!historycsv::isMarkerLine(firstLine) || !skipLine(file)) {
-        QMessageBox::information(this, QStringLiteral("提示"), QStringLiteral("文件格式错误！"));
+        QMessageBox::information(this, keptChinese("提示"), keptChinese("文件格式错误！"));
         return;
     }
     // Read in pieces: a file of hundreds of megabytes never sits in memory
@@ -108,14 +109,14 @@ void DevWidget_KLV2400::onPlotImportBtnClicked()
             break;
     }
     if (!reader.finish()) {
-        QMessageBox::information(this, QStringLiteral("提示"),
+        QMessageBox::information(this, keptChinese("提示"),
                                  reader.refusal() == historycsv::RowReader::Refusal::TooManyRows
-                                     ? QStringLiteral("文件数据超过%1行，无法导入！").arg(historycsv::MaxImportRows)
-                                     : QStringLiteral("文件格式错误！"));
+                                     ? tr("文件数据超过%1行，无法导入！").arg(historycsv::MaxImportRows)
+                                     : keptChinese("文件格式错误！"));
         return;
     }
     if (file.error() != QFileDevice::NoError) {
-        QMessageBox::information(this, QStringLiteral("提示"), QStringLiteral("文件读取失败！"));
+        QMessageBox::information(this, keptChinese("提示"), tr("文件读取失败！"));
         return;
     }
     const historycsv::Curves curves = reader.takeCurves();

@@ -5,8 +5,10 @@
 
 #include "capplog.h"
 #include "frmprogresswait.h"
+#include "keptchinese.h"
 #include "klvresources.h"
 #include "listsettingdialog.h"
+#include "operatorquestion.h"
 #include "systemsettingdialog.h"
 
 #include <QMessageBox>
@@ -15,30 +17,6 @@
 namespace {
 
 constexpr quint16 kModbusPort = 502;
-
-void writeLog(const QString &msg, int logType)
-{
-    CAppLog::instance()->writeLog(msg, logType, true);
-}
-
-// An information-icon question titled "提示" with the buttons relabelled in
-// the operator's language: Yes/Ok read "是", No and a two-button Cancel read
-// "否", a three-button Cancel reads "取消".
-QMessageBox::StandardButton askOperator(QWidget *parent, const QString &text,
-                                        QMessageBox::StandardButtons buttons)
-{
-    QMessageBox box(QMessageBox::Information, DevWidget_KLV2400::tr("提示"), text, buttons, parent);
-    const bool threeButtons = buttons.testFlag(QMessageBox::No);
-    if (QAbstractButton *b = box.button(QMessageBox::Yes))
-        b->setText(DevWidget_KLV2400::tr("是"));
-    if (QAbstractButton *b = box.button(QMessageBox::Ok))
-        b->setText(DevWidget_KLV2400::tr("是"));
-    if (QAbstractButton *b = box.button(QMessageBox::No))
-        b->setText(DevWidget_KLV2400::tr("否"));
-    if (QAbstractButton *b = box.button(QMessageBox::Cancel))
-        b->setText(threeButtons ? DevWidget_KLV2400::tr("取消") : DevWidget_KLV2400::tr("否"));
-    return QMessageBox::StandardButton(box.exec());
-}
 
 } // namespace
 
@@ -127,11 +105,11 @@ bool DevWidget_KLV2400::finishConnect(bool ok, const QString &ip)
     if (ok) {
         setConnectState(true);
         driver.startEcho();
-        writeLog(tr("设备连接成功，连接IP%1").arg(ip), 0);
+        CAppLog::report(tr("设备连接成功，连接IP%1").arg(ip), CAppLog::Info);
         return true;
     }
-    writeLog(tr("设备连接失败，连接IP%1").arg(ip), 2);
-    QMessageBox::information(this, QStringLiteral("提示"), QStringLiteral("设备连接失败,请检查设备连接!"));
+    CAppLog::report(tr("设备连接失败，连接IP%1").arg(ip), CAppLog::Error);
+    QMessageBox::information(this, keptChinese("提示"), keptChinese("设备连接失败,请检查设备连接!"));
     return false;
 }
 
@@ -150,7 +128,7 @@ void DevWidget_KLV2400::onConnectBtnClicked()
     const QString ip = driver.hostAddress();
     if (ip.isEmpty() || driver.connectState() != ModbusDriver::Disconnected)
         return;
-    writeLog(tr("连接设备，连接IP%1").arg(ip), 0);
+    CAppLog::report(tr("连接设备，连接IP%1").arg(ip), CAppLog::Info);
     finishConnect(connectChain(ip), ip);
 }
 
@@ -170,8 +148,8 @@ void DevWidget_KLV2400::setConnectState(bool connected)
 void DevWidget_KLV2400::onDisConnectBtnClicked()
 {
     if (outputOn) {
-        const auto answer = askOperator(this, tr("当前设备正在输出,是否关闭输出？"),
-                                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        const auto answer = OperatorQuestion::ask(this, tr("当前设备正在输出,是否关闭输出？"),
+                                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         if (answer != QMessageBox::Yes && answer != QMessageBox::No)
             return;
         // The supply may have been declared lost while the question was open;
@@ -188,7 +166,7 @@ void DevWidget_KLV2400::onDisConnectBtnClicked()
     driver.stopEcho();
     driver.disconnectDevice(false);
     setConnectState(false);
-    writeLog(tr("%1设备连接已断开").arg(driver.hostAddress()), 0);
+    CAppLog::report(tr("%1设备连接已断开").arg(driver.hostAddress()), CAppLog::Info);
 }
 
 void DevWidget_KLV2400::onStartOutputBtnClicked()
@@ -197,8 +175,8 @@ void DevWidget_KLV2400::onStartOutputBtnClicked()
         return;
     const QString ip = driver.hostAddress();
     if (!driver.setOutput(true)) {
-        writeLog(tr("%1设备输出失败！").arg(ip), 2);
-        QMessageBox::information(this, QStringLiteral("提示"), QStringLiteral("设备输出失败，请重试!"));
+        CAppLog::report(tr("%1设备输出失败！").arg(ip), CAppLog::Error);
+        QMessageBox::information(this, keptChinese("提示"), keptChinese("设备输出失败，请重试!"));
         return;
     }
     ui->widget_isOutput->show();
@@ -207,7 +185,7 @@ void DevWidget_KLV2400::onStartOutputBtnClicked()
     // first sample at once, and that row belongs in the file too.
     openHistoryFile();
     beginRun();
-    writeLog(tr("%1设备开始输出").arg(ip), 0);
+    CAppLog::report(tr("%1设备开始输出").arg(ip), CAppLog::Info);
 }
 
 void DevWidget_KLV2400::onStopOutputBtnClicked()
@@ -235,13 +213,13 @@ void DevWidget_KLV2400::endRun()
     const QString ip = driver.hostAddress();
     switch (closeHistoryFile()) {
     case HistoryClose::Saved:
-        writeLog(tr("%1设备结束输出").arg(ip) + tr(",数据文件已保存"), 0);
+        CAppLog::report(tr("%1设备结束输出").arg(ip) + tr(",数据文件已保存"), CAppLog::Info);
         break;
     case HistoryClose::Failed:
-        writeLog(tr("%1设备结束输出，数据文件未能完整写入！").arg(ip), 2);
+        CAppLog::report(tr("%1设备结束输出，数据文件未能完整写入！").arg(ip), CAppLog::Error);
         break;
     case HistoryClose::NotOpen:
-        writeLog(tr("%1设备结束输出").arg(ip), 0);
+        CAppLog::report(tr("%1设备结束输出").arg(ip), CAppLog::Info);
         break;
     }
 }
@@ -273,7 +251,8 @@ void DevWidget_KLV2400::onGetEchoValue(ST_EchoValue value)
 
 void DevWidget_KLV2400::onAlarmBtnClicked()
 {
-    if (askOperator(this, tr("是否清除当前报警？"), QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok)
+    if (OperatorQuestion::ask(this, tr("是否清除当前报警？"), QMessageBox::Ok | QMessageBox::Cancel)
+        == QMessageBox::Ok)
         driver.clearAlarm();
 }
 
@@ -292,14 +271,15 @@ void DevWidget_KLV2400::onDevLostConnect()
     driver.disconnectDevice(true);
     setConnectState(false);
     const QString ip = driver.hostAddress();
-    writeLog(tr("%1设备失去连接，请检查网络是否正常！").arg(ip), 2);
-    QMessageBox::information(this, QStringLiteral("提示"), QStringLiteral("%1设备连接已断开！").arg(ip));
+    CAppLog::report(tr("%1设备失去连接，请检查网络是否正常！").arg(ip), CAppLog::Error);
+    QMessageBox::information(this, keptChinese("提示"), keptChinese("%1设备连接已断开！").arg(ip));
 }
 
 bool DevWidget_KLV2400::closeCheck(bool force)
 {
     if (!force && outputOn
-        && askOperator(this, tr("当前设备正在输出，是否确认关闭？"), QMessageBox::Ok | QMessageBox::Cancel)
+        && OperatorQuestion::ask(this, tr("当前设备正在输出，是否确认关闭？"),
+                                 QMessageBox::Ok | QMessageBox::Cancel)
                != QMessageBox::Ok)
         return false;
     driver.stopSampling();

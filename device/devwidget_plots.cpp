@@ -2,6 +2,8 @@
 #include "devwidget_klv2400.h"
 #include "ui_devwidget_klv2400.h"
 
+#include "keptchinese.h"
+
 #include <QDir>
 #include <QMessageBox>
 #include <QPixmap>
@@ -51,8 +53,8 @@ void DevWidget_KLV2400::onPlotPauseBtnClicked(bool checked)
 void DevWidget_KLV2400::onPlotCumulTimeChanged()
 {
     const int seconds = ui->sbox_plotPointSize->value();
-    ui->widget_plot_Vol->windowSeconds = seconds;
-    ui->widget_plot_Cur->windowSeconds = seconds;
+    ui->widget_plot_Vol->setWindowSeconds(seconds);
+    ui->widget_plot_Cur->setWindowSeconds(seconds);
 }
 
 void DevWidget_KLV2400::onPlotSaveBtnClicked()
@@ -63,7 +65,7 @@ void DevWidget_KLV2400::onPlotSaveBtnClicked()
                              .arg(driver.hostAddress(),
                                   QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")));
     if (ui->widget_13->grab().save(folder + name, "PNG"))
-        QMessageBox::information(this, QStringLiteral("保存成功"), QStringLiteral("曲线图片已保存至%1").arg(folder));
+        QMessageBox::information(this, keptChinese("保存成功"), keptChinese("曲线图片已保存至%1").arg(folder));
     else
         QMessageBox::information(this, tr("提示"), tr("曲线图片保存失败！"));
 }

@@ -4,6 +4,7 @@
 #include "ui_devwidget_klv2400.h"
 
 #include "capplog.h"
+#include "keptchinese.h"
 
 #include <QMessageBox>
 
@@ -14,11 +15,6 @@ namespace {
 // The supply reports its number of list files as a 32-bit count; a corrupt
 // value must not fill the list-number box with billions of entries.
 constexpr quint32 kMaxListFiles = 1000;
-
-void writeLog(const QString &msg, int logType)
-{
-    CAppLog::instance()->writeLog(msg, logType, true);
-}
 
 // A garbled limit pair (NaN or infinite) keeps the range the box has.
 void applyRange(QDoubleSpinBox *box, float minimum, float maximum)
@@ -105,22 +101,22 @@ void DevWidget_KLV2400::onVISettingBtnClicked()
 {
     const QString ip = driver.hostAddress();
     if (driver.writeVIParam(float(ui->sbox_VI_vol->value()), float(ui->sbox_VI_cur->value()))) {
-        writeLog(tr("%1-VI测试参数设置成功！").arg(ip), 0);
+        CAppLog::report(tr("%1-VI测试参数设置成功！").arg(ip), CAppLog::Info);
         return;
     }
-    writeLog(tr("%1-VI测试参数设置失败！").arg(ip), 2);
-    QMessageBox::information(this, QStringLiteral("提示"), QStringLiteral("VI测试参数设置失败！"));
+    CAppLog::report(tr("%1-VI测试参数设置失败！").arg(ip), CAppLog::Error);
+    QMessageBox::information(this, keptChinese("提示"), keptChinese("VI测试参数设置失败！"));
 }
 
 void DevWidget_KLV2400::onSEQSettingBtnClicked()
 {
     const QString ip = driver.hostAddress();
     if (driver.setSEQFileNumber(ui->cbox_SEQ_number->currentIndex() + 1)) {
-        writeLog(tr("%1-SEQ测试参数设置成功！").arg(ip), 0);
+        CAppLog::report(tr("%1-SEQ测试参数设置成功！").arg(ip), CAppLog::Info);
         return;
     }
-    writeLog(tr("%1-SEQ测试参数设置失败！").arg(ip), 2);
-    QMessageBox::information(this, QStringLiteral("提示"), QStringLiteral("SEQ测试参数设置失败！"));
+    CAppLog::report(tr("%1-SEQ测试参数设置失败！").arg(ip), CAppLog::Error);
+    QMessageBox::information(this, keptChinese("提示"), keptChinese("SEQ测试参数设置失败！"));
 }
 
 void DevWidget_KLV2400::onCHARSettingBtnClicked()
@@ -135,11 +131,11 @@ void DevWidget_KLV2400::onCHARSettingBtnClicked()
 
     const QString ip = driver.hostAddress();
     if (driver.writeCHARParam(param)) {
-        writeLog(tr("%1-CHAR测试参数设置成功！").arg(ip), 0);
+        CAppLog::report(tr("%1-CHAR测试参数设置成功！").arg(ip), CAppLog::Info);
         return;
     }
-    writeLog(tr("%1-CHAR测试参数设置失败！").arg(ip), 2);
-    QMessageBox::information(this, QStringLiteral("提示"), QStringLiteral("CHAR测试参数设置失败！"));
+    CAppLog::report(tr("%1-CHAR测试参数设置失败！").arg(ip), CAppLog::Error);
+    QMessageBox::information(this, keptChinese("提示"), keptChinese("CHAR测试参数设置失败！"));
 }
 
 void DevWidget_KLV2400::onGetListRunningData(ST_listRunningData listData)

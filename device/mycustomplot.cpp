@@ -72,8 +72,8 @@ void MyCustomPlot::setPlotData(QVector<double> times, QVector<double> values)
     graph->replacePoints(times, values);
     graph->rescaleAxes();
     // constLast(): last() would copy the caller's shared million points.
-    if (!times.isEmpty() && times.constLast() > windowSeconds)
-        xAxis->setRange(times.constLast() - windowSeconds, times.constLast());
+    if (!times.isEmpty() && times.constLast() > windowSpan)
+        xAxis->setRange(times.constLast() - windowSpan, times.constLast());
     redraw();
 }
 
@@ -145,8 +145,8 @@ void MyCustomPlot::widenExtremes(double lo, double hi)
 // zero-width range is refused by the axis, which then keeps its range.
 void MyCustomPlot::followNewest(double time)
 {
-    if (time > windowSeconds)
-        graph->removeBefore(time - windowSeconds);
+    if (time > windowSpan)
+        graph->removeBefore(time - windowSpan);
     QSharedPointer<QCPGraphDataContainer> data = graph->data();
     if (!data->isEmpty())
         xAxis->setRange(data->constBegin()->key, time);

@@ -1,7 +1,7 @@
 #pragma once
 
 // One time plot of the device page (voltage or current against seconds),
-// keeping a sliding window of windowSeconds.
+// keeping a sliding window of windowSeconds().
 
 #include <qcustomplot.h>
 
@@ -22,7 +22,9 @@ public:
     void clearPlot();
     void retranslatePlot();
 
-    int windowSeconds = 100000;
+    // Seconds of samples the plot keeps; a change applies at the next point.
+    int windowSeconds() const { return windowSpan; }
+    void setWindowSeconds(int seconds) { windowSpan = seconds; }
 
 protected:
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -41,5 +43,6 @@ private:
     double valueMax = 0;
     double valueMin = 0;
     int plotType = 0;
+    int windowSpan = 100000;   // seconds
     bool redrawPending = false;
 };

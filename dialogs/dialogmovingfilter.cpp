@@ -16,18 +16,18 @@ bool DialogMovingFilter::eventFilter(QObject *watched, QEvent *event)
     if (watched == handle) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
-            pressOffset = static_cast<QMouseEvent *>(event)->pos();
-            pressed = true;
+            // The handle sits at the dialog's top-left corner, so its
+            // coordinates are the dialog's.
+            drag.grab(static_cast<QMouseEvent *>(event)->pos());
             break;
         case QEvent::MouseButtonRelease:
-            pressed = false;
+            drag.release();
             break;
         case QEvent::MouseButtonDblClick:
             emit titleDoubleClicked();
             break;
         case QEvent::MouseMove:
-            if (pressed)
-                dialog->move(static_cast<QMouseEvent *>(event)->globalPos() - pressOffset);
+            drag.follow(dialog, static_cast<QMouseEvent *>(event)->globalPos());
             break;
         default:
             break;

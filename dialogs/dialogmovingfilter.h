@@ -3,8 +3,9 @@
 // Makes a dialog frameless and lets the user drag it by its own title-bar
 // widget (the handle).
 
+#include "windowdrag.h"
+
 #include <QObject>
-#include <QPoint>
 
 class QDialog;
 class QWidget;
@@ -23,6 +24,5 @@ signals:
 private:
     QDialog *dialog;
     QWidget *handle;
-    bool pressed = false;
-    QPoint pressOffset;
+    WindowDrag drag;   // pressed on the handle, and where
 };

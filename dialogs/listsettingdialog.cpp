@@ -6,6 +6,7 @@
 #include "devdriver_klv2400.h"
 #include "dialogmovingfilter.h"
 #include "doublespinboxdelegate.h"
+#include "keptchinese.h"
 #include "readonlydelegate.h"
 
 #include <QMessageBox>
@@ -126,17 +127,17 @@ void ListSettingDialog::onSaveSettings()
     const QString host = driver->hostAddress();
     bool nameWritten = true;
     if (driver->writeListFile(number, file, nameWritten)) {
-        CAppLog::instance()->writeLog(tr("%1设备列表文件%2参数设置成功！").arg(host).arg(number), 0, true);
+        CAppLog::report(tr("%1设备列表文件%2参数设置成功！").arg(host).arg(number), CAppLog::Info);
         QString message = tr("列表文件%1参数设置成功！").arg(number);
         if (!nameWritten) {
-            CAppLog::instance()->writeLog(
-                tr("%1设备不支持文件名写入功能，如需设置文件名，请升级设备硬件版本！").arg(host), 1, true);
+            CAppLog::report(tr("%1设备不支持文件名写入功能，如需设置文件名，请升级设备硬件版本！").arg(host),
+                            CAppLog::Warning);
             message += tr("但设备不支持文件名写入功能，如需设置文件名，请升级设备硬件版本！");
         }
         QMessageBox::information(this, tr("提示"), message);
     } else {
-        CAppLog::instance()->writeLog(tr("%1设备列表文件%2参数设置失败！").arg(host).arg(number), 2, true);
-        QMessageBox::information(this, QStringLiteral("提示"), tr("列表文件%1参数设置失败！").arg(number));
+        CAppLog::report(tr("%1设备列表文件%2参数设置失败！").arg(host).arg(number), CAppLog::Error);
+        QMessageBox::information(this, keptChinese("提示"), tr("列表文件%1参数设置失败！").arg(number));
     }
 }
 

@@ -76,7 +76,7 @@ void SystemSettingDialog::readSettings()
     }
     readSystem = system;
     readConnect = connection;
-    ui->cbox_intervalTime->setCurrentIndex(samplingIntervals.indexOf(driver->samplingInterval));
+    ui->cbox_intervalTime->setCurrentIndex(samplingIntervals.indexOf(driver->samplingInterval()));
     fillSystem(system);
     fillConnect(connection);
 }
@@ -131,11 +131,11 @@ void SystemSettingDialog::writeSystem()
     if (driver->writeSystemParam(param)) {
         const int interval = ui->cbox_intervalTime->currentIndex();
         if (interval >= 0 && interval < samplingIntervals.size())
-            driver->samplingInterval = samplingIntervals.at(interval);
-        CAppLog::instance()->writeLog(tr("%1系统参数设置成功").arg(host), 0, true);
+            driver->setSamplingInterval(samplingIntervals.at(interval));
+        CAppLog::report(tr("%1系统参数设置成功").arg(host), CAppLog::Info);
         QMessageBox::information(this, tr("提示"), tr("系统参数设置成功！"));
     } else {
-        CAppLog::instance()->writeLog(tr("%1系统参数设置失败").arg(host), 2, true);
+        CAppLog::report(tr("%1系统参数设置失败").arg(host), CAppLog::Error);
         QMessageBox::information(this, tr("提示"), tr("系统参数设置失败！"));
     }
 }
@@ -176,10 +176,10 @@ void SystemSettingDialog::writeConnect()
 
     const QString host = driver->hostAddress();
     if (driver->writeConnectParam(param)) {
-        CAppLog::instance()->writeLog(tr("%1连接参数设置成功").arg(host), 0, true);
+        CAppLog::report(tr("%1连接参数设置成功").arg(host), CAppLog::Info);
         QMessageBox::information(this, tr("提示"), tr("连接参数设置成功！"));
     } else {
-        CAppLog::instance()->writeLog(tr("%1连接参数设置失败").arg(host), 2, true);
+        CAppLog::report(tr("%1连接参数设置失败").arg(host), CAppLog::Error);
         QMessageBox::information(this, tr("提示"), tr("连接参数设置失败！"));
     }
 }

@@ -12,7 +12,9 @@ namespace {
 // Register map (holding-register addresses; every value spans two).
 enum Reg : quint16 {
     RegStatus = 8,
-    RegSample = 10,
+    RegOutVoltage = 10,
+    RegOutCurrent = 12,
+    RegOutPower = 14,
     RegTestFunc = 28,
     RegOutput = 32,
     RegClearAlarm = 42,
@@ -71,6 +73,18 @@ float asFloat(quint32 bits)
     return ModbusFrames::bitsToFloat(bits);
 }
 
+// One read of the values from register `first` through the value at `last`,
+// each value then taken by its register rather than by its position.
+template <typename T>
+struct RegisterBlock {
+    quint16 first;
+    quint16 last;
+    QVector<T> values;
+
+    quint16 registerCount() const { return quint16(last + 2 - first); }
+    T operator[](quint16 reg) const { return values.at((reg - first) / 2); }
+};
+
 } // namespace
 
 DevDriver_KLV2400::DevDriver_KLV2400(QObject *parent)
@@ -119,11 +133,11 @@ bool DevDriver_KLV2400::setTestFunc(int code)
 
 bool DevDriver_KLV2400::readVIParam(float &voltage, float &current)
 {
-    QVector<quint32> values;
-    if (!readRegisters(RegVIVoltage, 4, values))
+    RegisterBlock<quint32> block{RegVIVoltage, RegVICurrent, {}};
+    if (!readRegisters(block.first, block.registerCount(), block.values))
         return false;
-    voltage = asFloat(values.at(0));
-    current = asFloat(values.at(1));
+    voltage = asFloat(block[RegVIVoltage]);
+    current = asFloat(block[RegVICurrent]);
     return true;
 }
 
@@ -140,15 +154,15 @@ bool DevDriver_KLV2400::writeVIParam(float voltage, float current)
 
 bool DevDriver_KLV2400::readCHARParam(ST_CharParam &param)
 {
-    QVector<quint32> values;
-    if (!readRegisters(RegChargVol, 12, values))
+    RegisterBlock<quint32> block{RegChargVol, RegChargStopTime, {}};
+    if (!readRegisters(block.first, block.registerCount(), block.values))
         return false;
-    param.chargVol = asFloat(values.at(0));
-    param.chargCur = asFloat(values.at(1));
-    param.chargStopVol = asFloat(values.at(2));
-    param.chargStopCur = asFloat(values.at(3));
-    param.chargStopQua = asFloat(values.at(4));
-    param.chargStopTime = qint32(values.at(5));
+    param.chargVol = asFloat(block[RegChargVol]);
+    param.chargCur = asFloat(block[RegChargCur]);
+    param.chargStopVol = asFloat(block[RegChargStopVol]);
+    param.chargStopCur = asFloat(block[RegChargStopCur]);
+    param.chargStopQua = asFloat(block[RegChargStopQua]);
+    param.chargStopTime = qint32(block[RegChargStopTime]);
     return true;
 }
 
@@ -206,22 +220,23 @@ bool DevDriver_KLV2400::readDevInfo(ST_DevInfo &info)
 bool DevDriver_KLV2400::readSystemParam(ST_SystemParam &param)
 {
     quint32 priority = 0;
-    QVector<float> protections;
-    QVector<quint32> delaySave;
-    QVector<quint32> watchDogSound;
-    if (!readRegister(RegPriority, priority) || !readFloatRegisters(RegOverVol, 8, protections)
-        || !readRegisters(RegStopDelay, 4, delaySave)
-        || !readRegisters(RegWatchDog, 4, watchDogSound))
+    RegisterBlock<float> protections{RegOverVol, RegLowVol, {}};
+    RegisterBlock<quint32> delaySave{RegStopDelay, RegPowerOffSave, {}};
+    RegisterBlock<quint32> watchDogSound{RegWatchDog, RegKeySound, {}};
+    if (!readRegister(RegPriority, priority)
+        || !readFloatRegisters(protections.first, protections.registerCount(), protections.values)
+        || !readRegisters(delaySave.first, delaySave.registerCount(), delaySave.values)
+        || !readRegisters(watchDogSound.first, watchDogSound.registerCount(), watchDogSound.values))
         return false;
     param.priority = qint32(priority);
-    param.overVol = protections.at(0);
-    param.overCul = protections.at(1);
-    param.overPow = protections.at(2);
-    param.lowVol = protections.at(3);
-    param.stopDelayTime = qint32(delaySave.at(0));
-    param.powerOffSave = delaySave.at(1) != 0;
-    param.watchDog = qint32(watchDogSound.at(0));
-    param.keyboardSound = watchDogSound.at(1) != 0;
+    param.overVol = protections[RegOverVol];
+    param.overCul = protections[RegOverCul];
+    param.overPow = protections[RegOverPow];
+    param.lowVol = protections[RegLowVol];
+    param.stopDelayTime = qint32(delaySave[RegStopDelay]);
+    param.powerOffSave = delaySave[RegPowerOffSave] != 0;
+    param.watchDog = qint32(watchDogSound[RegWatchDog]);
+    param.keyboardSound = watchDogSound[RegKeySound] != 0;
     return true;
 }
 
@@ -241,17 +256,18 @@ bool DevDriver_KLV2400::writeSystemParam(const ST_SystemParam &param)
 
 bool DevDriver_KLV2400::readConnectParam(ST_ConnectParam &param)
 {
-    QVector<quint32> values;
-    if (!readRegisters(RegIpAddr, 32, values))
+    // The whole block in one read, the unused registers inside it included.
+    RegisterBlock<quint32> block{RegIpAddr, RegDevAddr, {}};
+    if (!readRegisters(block.first, block.registerCount(), block.values))
         return false;
-    param.ipAddr = values.at(0);
-    param.mask = values.at(1);
-    param.gateway = values.at(2);
-    param.dynamicIPState = values.at(8) != 0;
-    param.baudrate = qint32(values.at(9));
-    param.serialPortCheck = qint32(values.at(13));
-    param.protocol = qint32(values.at(14));
-    param.devAddr = qint32(values.at(15));
+    param.ipAddr = block[RegIpAddr];
+    param.mask = block[RegMask];
+    param.gateway = block[RegGateway];
+    param.dynamicIPState = block[RegDynamicIp] != 0;
+    param.baudrate = qint32(block[RegBaudrate]);
+    param.serialPortCheck = qint32(block[RegParity]);
+    param.protocol = qint32(block[RegProtocol]);
+    param.devAddr = qint32(block[RegDevAddr]);
     return true;
 }
 
@@ -275,24 +291,26 @@ bool DevDriver_KLV2400::readListFile(int fileNumber, ST_ListFile &file)
     if (readBlock(quint16(BlockNameBase + fileNumber), nameReply))
         file.fileName = ModbusFrames::decodeNameBlock(nameReply);
 
-    QVector<quint32> head;
-    if (!writeRegister(RegListFile, fileNumber) || !readRegisters(RegListSteps, 6, head))
+    RegisterBlock<quint32> head{RegListSteps, RegListLink, {}};
+    if (!writeRegister(RegListFile, fileNumber)
+        || !readRegisters(head.first, head.registerCount(), head.values))
         return false;
-    const qint32 stepCount = qint32(head.at(0));
-    file.cycleTimes = qint32(head.at(1));
-    file.linkListNumber = qint32(head.at(2));
+    const qint32 stepCount = qint32(head[RegListSteps]);
+    file.cycleTimes = qint32(head[RegListCycles]);
+    file.linkListNumber = qint32(head[RegListLink]);
     // A garbage count would otherwise cost one transaction pair per "step".
     if (stepCount < 0 || quint32(stepCount) > listStepLimit)
         return false;
 
     for (int i = 1; i <= stepCount; ++i) {
-        QVector<float> values;
-        if (!writeRegister(RegListStep, i) || !readFloatRegisters(RegStepVoltage, 8, values))
+        RegisterBlock<float> values{RegStepVoltage, RegStepDelay, {}};
+        if (!writeRegister(RegListStep, i)
+            || !readFloatRegisters(values.first, values.registerCount(), values.values))
             return false;
         ST_ListStep step;
-        step.voltage = values.at(0);
-        step.current = values.at(1);
-        step.delay = values.at(3);
+        step.voltage = values[RegStepVoltage];
+        step.current = values[RegStepCurrent];
+        step.delay = values[RegStepDelay];
         file.steps.append(step);
     }
     return true;
@@ -339,7 +357,7 @@ void DevDriver_KLV2400::startSampling()
 {
     if (samplingTimer.isActive())
         return;
-    samplingTimer.start(samplingInterval);
+    samplingTimer.start(samplingIntervalMs);
     samplingActive = true;
     keepEchoBetweenSamples();
     onSamplingTimeOut();
@@ -373,13 +391,13 @@ void DevDriver_KLV2400::onEchoTimeOut()
     if (echoTimer.isActive() && echoTimer.interval() != EchoPeriodMs)
         echoTimer.start(EchoPeriodMs);   // after the one shifted echo
 
-    QVector<quint32> values;
-    if (readRegisters(RegStatus, 8, values)) {
+    RegisterBlock<quint32> status{RegStatus, RegOutPower, {}};
+    if (readRegisters(status.first, status.registerCount(), status.values)) {
         ST_EchoValue echo;
-        echo.state = values.at(0);
-        echo.voltage = asFloat(values.at(1));
-        echo.current = asFloat(values.at(2));
-        echo.power = asFloat(values.at(3));
+        echo.state = status[RegStatus];
+        echo.voltage = asFloat(status[RegOutVoltage]);
+        echo.current = asFloat(status[RegOutCurrent]);
+        echo.power = asFloat(status[RegOutPower]);
         lastEchoTime = now();
         emit sigPassEchoValue(echo);
 
@@ -397,7 +415,7 @@ void DevDriver_KLV2400::onEchoTimeOut()
     const qint64 silentSeconds = lastEchoTime.secsTo(now());
     if (silentSeconds <= LostAfterSeconds)
         return;
-    CAppLog::instance()->writeLog(tr("超时时间：%1s").arg(silentSeconds), 0, false);
+    CAppLog::instance()->writeLog(tr("超时时间：%1s").arg(silentSeconds), CAppLog::Info, false);
     echoTimer.stop();
     samplingTimer.stop();
     samplingActive = false;
@@ -406,12 +424,12 @@ void DevDriver_KLV2400::onEchoTimeOut()
 
 void DevDriver_KLV2400::onSamplingTimeOut()
 {
-    QVector<quint32> values;
-    if (!readRegisters(RegSample, 6, values))
+    RegisterBlock<quint32> measured{RegOutVoltage, RegOutPower, {}};
+    if (!readRegisters(measured.first, measured.registerCount(), measured.values))
         return;
     ST_SamplingValue sample;
-    sample.voltage = asFloat(values.at(0));
-    sample.current = asFloat(values.at(1));
-    sample.power = asFloat(values.at(2));
+    sample.voltage = asFloat(measured[RegOutVoltage]);
+    sample.current = asFloat(measured[RegOutCurrent]);
+    sample.power = asFloat(measured[RegOutPower]);
     emit sigPassSamplingValue(sample);
 }

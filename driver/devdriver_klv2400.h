@@ -44,7 +44,8 @@ public:
 
     // Milliseconds between samples; one of samplingIntervals. Read and set by
     // the settings dialog, used at the next startSampling().
-    int samplingInterval = 100;
+    int samplingInterval() const { return samplingIntervalMs; }
+    void setSamplingInterval(int ms) { samplingIntervalMs = ms; }
 
     // The clock the lost-supply rule reads; tests put their own in.
     void setClock(std::function<QDateTime()> clock);
@@ -64,6 +65,7 @@ private:
 
     QTimer echoTimer;
     QTimer samplingTimer;
+    int samplingIntervalMs = 100;
     QDateTime lastEchoTime;
     bool samplingActive = false;
     int testFunc = -1;   // unknown until the first setTestFunc: no list data read before

@@ -176,7 +176,7 @@ bool ModbusDriver::exchange(const QByteArray &frame, quint16 id, const ReplyChec
         QByteArray reply;
         if (!awaitReply(ReplyTimeoutMs, reply)) {
             if (logging)
-                CAppLog::instance()->writeLog(tr("读取超时：寄存器地址%1").arg(logAddress), 0, false);
+                CAppLog::instance()->writeLog(tr("读取超时：寄存器地址%1").arg(logAddress), CAppLog::Info, false);
             continue;
         }
         // Earlier attempts of this same frame may be answered late, in one
@@ -195,7 +195,7 @@ bool ModbusDriver::exchange(const QByteArray &frame, quint16 id, const ReplyChec
             CAppLog::instance()->writeLog(tr("读取异常：寄存器地址%1，接收报文：%2")
                                               .arg(logAddress)
                                               .arg(ModbusFrames::hexText(reply)),
-                                          0, false);
+                                          CAppLog::Info, false);
         break;
     }
     if (unanswered > 0)

@@ -41,9 +41,9 @@ void CAppLog::writeLog(QString msg, int logType, bool notify)
 {
     QString prefix;
     switch (logType) {
-    case 0: prefix = tr("提示: "); break;
-    case 1: prefix = tr("警告: "); break;
-    case 2: prefix = tr("错误: "); break;
+    case Info: prefix = tr("提示: "); break;
+    case Warning: prefix = tr("警告: "); break;
+    case Error: prefix = tr("错误: "); break;
     default: break;
     }
     const QString entry = QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss  ")

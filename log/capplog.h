@@ -11,11 +11,17 @@ class CAppLog : public QObject
 {
     Q_OBJECT
 public:
+    // The entry types writeLog() takes as its int: callers name them
+    // instead of passing 0, 1 or 2. Other values get no prefix.
+    enum LogType { Info = 0, Warning = 1, Error = 2 };
+
     // Creates the log on first use, parented to the application object.
     static CAppLog *instance();
 
-    // logType: 0 information, 1 warning, 2 error; other values get no prefix.
     void writeLog(QString msg, int logType, bool notify);
+
+    // An entry the operator sees: written to the file and shown in the log pane.
+    static void report(const QString &msg, LogType type) { instance()->writeLog(msg, type, true); }
 
     ~CAppLog() override;
 

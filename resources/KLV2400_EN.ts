@@ -82,20 +82,8 @@
         <translation>W</translation>
     </message>
     <message>
-        <source>提示</source>
-        <translation>Notice</translation>
-    </message>
-    <message>
         <source>是否清除当前报警？</source>
         <translation>Clear the current alarm?</translation>
-    </message>
-    <message>
-        <source>是</source>
-        <translation>Yes</translation>
-    </message>
-    <message>
-        <source>否</source>
-        <translation>No</translation>
     </message>
 </context>
 <context>
@@ -284,18 +272,6 @@
         <translation>Notice</translation>
     </message>
     <message>
-        <source>是</source>
-        <translation>Yes</translation>
-    </message>
-    <message>
-        <source>否</source>
-        <translation>No</translation>
-    </message>
-    <message>
-        <source>取消</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
         <source>设备连接成功，连接IP%1</source>
         <translation>Device connected, IP %1</translation>
     </message>
@@ -382,6 +358,14 @@
     <message>
         <source>%1-CHAR测试参数设置失败！</source>
         <translation>%1: failed to set the CHAR parameters!</translation>
+    </message>
+    <message>
+        <source>文件数据超过%1行，无法导入！</source>
+        <translation>The file holds more than %1 rows and cannot be imported!</translation>
+    </message>
+    <message>
+        <source>文件读取失败！</source>
+        <translation>The file could not be read!</translation>
     </message>
 </context>
 <context>
@@ -573,6 +557,25 @@
     <message>
         <source>确定</source>
         <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>OperatorQuestion</name>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation>No</translation>
     </message>
     <message>
         <source>取消</source>

@@ -73,7 +73,7 @@ public:
                 [this](QString msg, int type) { lines.append({msg.trimmed(), type}); });
     }
     // A line ends with the message, after the time stamp and the type prefix.
-    bool has(const QString &message, int type) const
+    bool has(const QString &message, CAppLog::LogType type) const
     {
         return std::any_of(lines.begin(), lines.end(), [&](const QPair<QString, int> &line) {
             return line.second == type && line.first.endsWith(message);

@@ -157,7 +157,7 @@ void logFolderCannotBeMade()
     LogReset reset;
     QVERIFY(make("log", bytes("not a folder")));
     MainWindow window;
-    CAppLog::instance()->writeLog(QStringLiteral("line for the pane"), 0, true);
+    CAppLog::instance()->writeLog(QStringLiteral("line for the pane"), CAppLog::Info, true);
     QVERIFY(waitUntil([&] { return window.findChild<QTextEdit *>("textEdit")->toPlainText().contains("line for the pane"); }, 2000));
     QVERIFY(QFileInfo("log").isFile());
 }

@@ -72,10 +72,11 @@ void logDayFileLayoutAndRestarts()
     QSignalSpy spy(log, &CAppLog::sigPassMsg);
     QDateTime from = QDateTime::currentDateTime();
     from = from.addMSecs(-from.time().msec());
-    for (auto [message, type] : {std::pair{"搜索设备...", 0}, {"设备未响应", 1}, {"连接失败", 2}, {"plain", 3}, {"plain", -1},
-                                 {" <b>x</b> & 100%  ", 0}})   // the message goes in unchanged
+    for (auto [message, type] : {std::pair{"搜索设备...", int(CAppLog::Info)}, {"设备未响应", CAppLog::Warning},
+                                 {"连接失败", CAppLog::Error}, {"plain", 3}, {"plain", -1},
+                                 {" <b>x</b> & 100%  ", CAppLog::Info}})   // the message goes in unchanged
         log->writeLog(message, type, true);
-    log->writeLog("file only", 1, false);   // the pane does not hear of it
+    log->writeLog("file only", CAppLog::Warning, false);   // the pane does not hear of it
     const QDateTime after = QDateTime::currentDateTime();
     QCOMPARE(rests(), QStringList({"提示: 搜索设备...", "警告: 设备未响应", "错误: 连接失败", "plain", "plain",
                                    "提示:  <b>x</b> & 100%  ", "警告: file only"}));
@@ -83,12 +84,12 @@ void logDayFileLayoutAndRestarts()
     QCOMPARE(spy.count(), 6);
     for (int i = 0; i < 6; ++i) {
         QCOMPARE(spy[i][0].toString(), lines[i + 1] + "\n");
-        QCOMPARE(spy[i][1].toInt(), QList<int>({0, 1, 2, 3, -1, 0})[i]);
+        QCOMPARE(spy[i][1].toInt(), QList<int>({CAppLog::Info, CAppLog::Warning, CAppLog::Error, 3, -1, CAppLog::Info})[i]);
         const QDateTime stamp = QDateTime::fromString(linePattern.match(lines[i + 1]).captured(1), "yyyy-MM-dd hh:mm:ss");
         QVERIFY2(stamp >= from && stamp <= after, qPrintable(lines[i + 1]));
     }
     delete log;   // a restart appends after one more empty line
-    CAppLog::instance()->writeLog("second", 2, false);
+    CAppLog::instance()->writeLog("second", CAppLog::Error, false);
     const QStringList all = QString::fromUtf8(dayFileBytes()).split('\n');
     QCOMPARE(all.size(), 11);
     QVERIFY(all[0].isEmpty() && all[8].isEmpty() && all[9].endsWith("  错误: second") && all[10].isEmpty());
@@ -104,7 +105,8 @@ void logWritersOnSeveralThreadsNeverShareALine()
     for (int t = 0; t < threads; ++t)
         writers.emplace_back([t] {
             for (int i = 0; i < perThread; ++i)
-                CAppLog::instance()->writeLog(QString("%1 %2").arg(i, 4, 10, QChar('0')).arg(QString(width, QChar('A' + t))), t % 3, false);
+                CAppLog::instance()->writeLog(QString("%1 %2").arg(i, 4, 10, QChar('0')).arg(QString(width, QChar('A' + t))),
+                                              t % 3, false);   // Info, Warning and Error in turn
         });
     for (std::thread &w : writers)
         w.join();
@@ -186,8 +188,10 @@ void logPaneColoursPlainLinesAndClear()
     TempWorkDir wd;
     LogReset reset;
     MainWindow w;
-    for (auto [message, type, notify] : {std::tuple{"一切正常", 0, true}, {"温度偏高", 1, true}, {"file only", 2, false},
-                                         {"连接失败", 2, true}, {"<b>list</b> & \"名称\"", 0, true}, {"untyped", 9, true}})
+    for (auto [message, type, notify] :
+         {std::tuple{"一切正常", int(CAppLog::Info), true}, {"温度偏高", CAppLog::Warning, true},
+          {"file only", CAppLog::Error, false}, {"连接失败", CAppLog::Error, true},
+          {"<b>list</b> & \"名称\"", CAppLog::Info, true}, {"untyped", 9, true}})
         CAppLog::instance()->writeLog(message, type, notify);
     QStringList shown = QString::fromUtf8(dayFileBytes()).split('\n', Qt::SkipEmptyParts);
     shown.removeAt(2);
@@ -203,7 +207,7 @@ void logPaneColoursPlainLinesAndClear()
     }
     button(w, "tbtn_logClear")->click();   // empties the pane, not the file
     QVERIFY(pane->toPlainText().isEmpty());
-    CAppLog::instance()->writeLog("after", 2, true);
+    CAppLog::instance()->writeLog("after", CAppLog::Error, true);
     QCOMPARE(pane->document()->blockCount(), 1);
     QCOMPARE(pane->document()->begin().blockFormat().lineHeight(), 5.0);
     QCOMPARE(rests().size(), 7);
@@ -233,7 +237,7 @@ void languageSwitchRoundTrip()
             QCOMPARE(actions[1]->isEnabled(), !toEnglish);
             QCOMPARE(tabs->tabText(0) + tabs->tabText(1), QString("192.168.1.10192.168.1.11"));   // tabs keep addresses
             QCOMPARE(text(*page, "lab_connectState"), QString(toEnglish ? "Not connected" : "未连接"));   // pages follow
-            CAppLog::instance()->writeLog("hot", 1, true);   // and so do the log's prefixes
+            CAppLog::instance()->writeLog("hot", CAppLog::Warning, true);   // and so do the log's prefixes
             CAppLog::instance()->writeLog("odd", 7, true);
             QCOMPARE(rests().mid(rests().size() - 2), QStringList({toEnglish ? "Warning: hot" : "警告: hot", "odd"}));
         }

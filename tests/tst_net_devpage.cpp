@@ -155,7 +155,7 @@ private slots:
         QCOMPARE(text("lab_connectState") + w("lab_connectState")->styleSheet(), QStringLiteral("已连接color: #008000;"));
         QVERIFY(w("tbtn_startOutput")->isEnabled() && w("tbtn_disconnectDev")->isEnabled());
         QVERIFY(!w("tbtn_connectDev")->isEnabled());
-        QVERIFY(log->has(QStringLiteral("设备连接成功，连接IP127.0.0.21"), 0));
+        QVERIFY(log->has(QStringLiteral("设备连接成功，连接IP127.0.0.21"), CAppLog::Info));
         QCOMPARE(text("lab_voltage"), QStringLiteral("5.0000"));   // the first echo is read at once
         QVERIFY(!outputShown() && w("btn_alarm")->isHidden());
         click("tbtn_disconnectDev");
@@ -169,8 +169,8 @@ private slots:
         QTimer::singleShot(0, &loop, [&] { click("tbtn_connectDev"), loop.quit(); });
         loop.exec();
         QCOMPARE(shown.filter("|"), QStringList{QStringLiteral("提示|设备连接失败,请检查设备连接!")});
-        QVERIFY(log->has(QStringLiteral("连接设备，连接IP127.0.0.21"), 0));
-        QVERIFY(log->has(QStringLiteral("设备连接失败，连接IP127.0.0.21"), 2));
+        QVERIFY(log->has(QStringLiteral("连接设备，连接IP127.0.0.21"), CAppLog::Info));
+        QVERIFY(log->has(QStringLiteral("设备连接失败，连接IP127.0.0.21"), CAppLog::Error));
         QVERIFY(state() == ModbusDriver::Disconnected && !page->isConnecting() && w("tbtn_connectDev")->isEnabled());
         click("tbtn_connectDev");   // the next try goes through and the echo runs again
         QCOMPARE(log->count(QStringLiteral("连接设备，连接IP127.0.0.21")), 2);
@@ -205,20 +205,20 @@ private slots:
         panel(true);   // a run from the supply's panel is sampled and plotted, but has no file
         QVERIFY(outputShown() && waitForSamples(3) && points() == samples->count());
         panel(false);
-        QVERIFY(!outputShown() && log->has(QStringLiteral("127.0.0.21设备结束输出"), 0));
+        QVERIFY(!outputShown() && log->has(QStringLiteral("127.0.0.21设备结束输出"), CAppLog::Info));
         QCOMPARE(log->count(QStringLiteral("设备开始输出")) + log->count(QStringLiteral("数据文件")), 0);
 
         sim->addFault(fault(FaultKind::Exception, 0x10, 32, 1));
         MessageBoxAnswerer answerer;
         click("tbtn_startOutput");
         QCOMPARE(answerer.texts, QStringList{QStringLiteral("设备输出失败，请重试!")});
-        QVERIFY(log->has(QStringLiteral("127.0.0.21设备输出失败！"), 2));
+        QVERIFY(log->has(QStringLiteral("127.0.0.21设备输出失败！"), CAppLog::Error));
         QVERIFY(!outputShown() && QDir("historyData").entryList(QDir::Files).isEmpty());
         samples->clear();   // still idle, so the next click tries again; sampling starts at once
         sim->clearRecords();
         click("tbtn_startOutput");
         QVERIFY(sim->outputOn() && outputShown() && readsAt(*sim, 10) >= 1);
-        QVERIFY(text("lab_isOutput") == QStringLiteral(" 正在输出") && log->has(QStringLiteral("127.0.0.21设备开始输出"), 0));
+        QVERIFY(text("lab_isOutput") == QStringLiteral(" 正在输出") && log->has(QStringLiteral("127.0.0.21设备开始输出"), CAppLog::Info));
         const QString path = historyFile(kHost);
         sim->clearRecords();
         click("tbtn_startOutput");   // while on: nothing sent
@@ -227,7 +227,7 @@ private slots:
         QCOMPARE(writesSeen(*sim), (QList<Write>{{0xA0, 32, 0}}));
         QVERIFY(!sim->outputOn() && outputShown());
         echo();
-        QVERIFY(!outputShown() && log->has(QStringLiteral("127.0.0.21设备结束输出,数据文件已保存"), 0));
+        QVERIFY(!outputShown() && log->has(QStringLiteral("127.0.0.21设备结束输出,数据文件已保存"), CAppLog::Info));
         QCOMPARE(fileValues(path), sampleValues(*samples));
     }
     void runEndsAnyWay_data()
@@ -262,13 +262,13 @@ private slots:
             clock = clock.addSecs(15);
             echo();
             QCOMPARE(answerer.texts, QStringList{QStringLiteral("127.0.0.21设备连接已断开！")});
-            QVERIFY(log->has(QStringLiteral("127.0.0.21设备失去连接，请检查网络是否正常！"), 2));
+            QVERIFY(log->has(QStringLiteral("127.0.0.21设备失去连接，请检查网络是否正常！"), CAppLog::Error));
         } else if (how == "destroyed")
             page.reset();
         else {
             click("tbtn_disconnectDev");
             QCOMPARE(answerer.texts, QStringList{QStringLiteral("当前设备正在输出,是否关闭输出？")});
-            QCOMPARE(log->has(QStringLiteral("127.0.0.21设备连接已断开"), 0), !connectedAfter);
+            QCOMPARE(log->has(QStringLiteral("127.0.0.21设备连接已断开"), CAppLog::Info), !connectedAfter);
         }
         QCOMPARE(sim->outputOn(), outputAfter);
         if (page) {
@@ -340,7 +340,7 @@ private slots:
         QVERIFY(openPage() && startRun(3));
         QCOMPARE(points(), samples->count());   // the run goes on
         panel(false);
-        QVERIFY(log->has(QStringLiteral("127.0.0.21设备结束输出，数据文件未能完整写入！"), 2));
+        QVERIFY(log->has(QStringLiteral("127.0.0.21设备结束输出，数据文件未能完整写入！"), CAppLog::Error));
         QCOMPARE(log->count(QStringLiteral("数据文件已保存")) + log->count(QStringLiteral("数据文件无法创建")), diskFull ? 0 : 1);
         panel(true);   // reported once: a following run from the supply's panel has no file
         QVERIFY(waitForSamples(1));
@@ -371,9 +371,10 @@ private slots:
         auto *window = w<QSpinBox>("sbox_plotPointSize");
         QCOMPARE(window->value(), 100000);
         window->setValue(10);
-        QCOMPARE(vol->windowSeconds, 100000);
+        QCOMPARE(vol->windowSeconds(), 100000);
         emit window->editingFinished();
-        QCOMPARE(vol->windowSeconds + cur->windowSeconds, 20);
+        QCOMPARE(vol->windowSeconds(), 10);
+        QCOMPARE(cur->windowSeconds(), 10);
         QByteArray bytes("KLV2400Data\ntime,Vol,Cur\n");
         for (int t = 0; t <= 50; ++t)
             bytes += QByteArray::number(t) + "," + QByteArray::number(t * 2) + ",1\n";
@@ -420,7 +421,7 @@ private slots:
         QVERIFY(waitCount(otherSamples, otherSamples.count() + 5));
         click("tbtn_stopOutput", &other);
         other.deviceDriver().onEchoTimeOut();
-        QVERIFY(log->has(QStringLiteral("127.0.0.32设备结束输出,数据文件已保存"), 0));
+        QVERIFY(log->has(QStringLiteral("127.0.0.32设备结束输出,数据文件已保存"), CAppLog::Info));
         QCOMPARE(fileValues(otherFile), sampleValues(otherSamples));
     }
     // Closing a tab or the window: a page that outputs asks first, a page in

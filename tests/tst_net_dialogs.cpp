@@ -148,7 +148,7 @@ private slots:
             sim->setFloatValue(quint16(rv.first), rv.second);
         sim->setListFile(1, SimListFile{"FILE1", 3, 2, {{1.5f, 0.5f, 1.0f}, {2.0f, 1.0f, 2.5f}, {3.25f, 1.5f, 0.1f}}});
         sim->setListFile(2, SimListFile{"SECOND", 7, 0, {{10.0f, 2.0f, 5.0f}, {0.0f, 0.0f, 86400.0f}}});
-        driver.samplingInterval = 2000;
+        driver.setSamplingInterval(2000);
         sim->clearRecords();
         logLines.clear();
         boxes.reset(new MessageBoxAnswerer);
@@ -178,7 +178,7 @@ private slots:
                                          {126, floatBits(500.0f)}, {128, floatBits(2.5f)}, {166, 30}, {168, 1},
                                          {204, 77}, {206, 1}, {48, 1}}));
         QVERIFY(requests(*sim, 0x03).isEmpty());
-        QCOMPARE(driver.samplingInterval, 5000);
+        QCOMPARE(driver.samplingInterval(), 5000);
         QVERIFY(logged(QStringLiteral("系统参数设置成功"), 0));
         QCOMPARE(texts(), QStringList{QStringLiteral("系统参数设置成功！")});
         QVERIFY(d->isVisible());   // stays open
@@ -190,7 +190,7 @@ private slots:
         // Address bytes 10, 0, 0, 2 from low to high.
         QCOMPARE(requests(*sim), (Writes{{172, 0x0200000A}, {174, 0x00FFFFFF}, {176, 0xFE64A8C0}, {188, 1},
                                          {190, 4}, {198, 2}, {200, 0}, {202, 200}, {48, 1}}));
-        QCOMPARE(driver.samplingInterval, 5000);
+        QCOMPARE(driver.samplingInterval(), 5000);
         QVERIFY(logged(QStringLiteral("连接参数设置成功"), 0));
         expectBox(QStringLiteral("连接参数设置成功！"));
     }
@@ -208,7 +208,7 @@ private slots:
             sim->clearFaults();
             QCOMPARE(requests(*sim).size(), sentCount);
             QCOMPARE(sim->commitCount(), commits);
-            QCOMPARE(driver.samplingInterval, 2000);
+            QCOMPARE(driver.samplingInterval(), 2000);
             const QString group = tab == 0 ? QStringLiteral("系统参数设置失败") : QStringLiteral("连接参数设置失败");
             QVERIFY(logged(group, 2));
             expectBox(group + QStringLiteral("！"));
@@ -239,14 +239,14 @@ private slots:
         QFETCH(double, stored);
         QFETCH(double, sent);
         const bool isFloat = reg == 122 || reg == 128;
-        driver.samplingInterval = 150;   // not in the list: no selection, and kept
+        driver.setSamplingInterval(150);   // not in the list: no selection, and kept
         isFloat ? sim->setFloatValue(quint16(reg), float(stored)) : sim->setValue(quint16(reg), quint32(stored));
         QDialog *d = openSettings(kSystemRegs.contains(reg) ? 0 : 1);
         QCOMPARE(combo(d, "cbox_intervalTime")->currentIndex(), -1);
         sim->clearRecords();
         click(d, "btn_ok");
         QCOMPARE(written(*sim, reg), isFloat ? floatBits(float(sent)) : quint32(sent));
-        QCOMPARE(driver.samplingInterval, 150);
+        QCOMPARE(driver.samplingInterval(), 150);
     }
 
     void failedReadShowsBoxAndWritesNothing()

@@ -356,7 +356,7 @@ void TestNetDriver::echoAndSamplingTimers()
     QSignalSpy samples(driver.get(), &DevDriver_KLV2400::sigPassSamplingValue);
     QSignalSpy progress(driver.get(), &DevDriver_KLV2400::sigPassListRunningData);
     driver->startEcho();
-    driver->samplingInterval = 200;
+    driver->setSamplingInterval(200);
     driver->startSampling();
     driver->startSampling();
     QCOMPARE(describe(sim->modbusRequests()), (QStringList{"R8x8", "R10x6"}));
@@ -365,7 +365,7 @@ void TestNetDriver::echoAndSamplingTimers()
     driver->stopSampling();
     QVERIFY(driver->setTestFunc(3));
     sim->setValue(230, 0xFFFE8001);   // both halves unsigned 16-bit
-    driver->samplingInterval = 60000;
+    driver->setSamplingInterval(60000);
     driver->startSampling();
     sim->clearRecords();
     driver->onEchoTimeOut();
@@ -447,7 +447,7 @@ void TestNetDriver::resetInTheMiddleOfAListFileWrite()
     sim->clearRecords();
     QTest::mouseClick(devpage::child<QPushButton>(&dialog, "btn_save"), Qt::LeftButton);
     QCOMPARE(boxes.texts, QStringList{QStringLiteral("列表文件1参数设置失败！")});
-    QVERIFY(log.has(simHost + QStringLiteral("设备列表文件1参数设置失败！"), 2));
+    QVERIFY(log.has(simHost + QStringLiteral("设备列表文件1参数设置失败！"), CAppLog::Error));
     QCOMPARE(sim->storeCount(), stores);
     QVERIFY(!describe(sim->modbusRequests()).contains("I226=1"));
 }

@@ -62,7 +62,7 @@ void valueRangeFollowsTheExtremes()
     plot->addPoint(0.5, 5);
     RANGE(plot->yAxis, 2.6, 5.4);
     QCOMPARE(keys(*plot).size(), 6);
-    plot->windowSeconds = 10;
+    plot->setWindowSeconds(10);
     for (int t = 1; t <= 30; ++t)
         plot->addPoint(t, 4);
     QCOMPARE(keys(*plot).first(), 20.0);   // 3 and 5 fell out of the window but still count
@@ -73,13 +73,13 @@ void windowKeepsTheLastSeconds()
 {
     for (int t = 0; t <= 20; ++t)
         plot->addPoint(t, 1);
-    plot->windowSeconds = 5;   // applies at the next point
+    plot->setWindowSeconds(5);   // applies at the next point
     QCOMPARE(keys(*plot).size(), 21);
     RANGE(plot->xAxis, 0, 20);
     plot->addPoint(21, 1);
     QCOMPARE(keys(*plot), (QVector<double>{16, 17, 18, 19, 20, 21}));
     RANGE(plot->xAxis, 16, 21);
-    plot->windowSeconds = 10;   // unsorted samples sort in; the window ends at the last one handed over
+    plot->setWindowSeconds(10);   // unsorted samples sort in; the window ends at the last one handed over
     plot->addPoints({30, 22, 25}, {0, 0, 0});
     QCOMPARE(keys(*plot), (QVector<double>{16, 17, 18, 19, 20, 21, 22, 25, 30}));
     RANGE(plot->xAxis, 16, 25);   // from the first point kept
@@ -90,7 +90,7 @@ void importedDataIsAlignedNotDropped()
     QVector<double> t, v;
     for (int i = 0; i <= 50; ++i)
         t << i, v << 100 + i * 2;
-    plot->windowSeconds = 10;
+    plot->setWindowSeconds(10);
     plot->setPlotData(t, v);
     QCOMPARE(keys(*plot).size(), 51);
     RANGE(plot->xAxis, 40, 50);

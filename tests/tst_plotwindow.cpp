@@ -108,13 +108,13 @@ void reductionIsThePlainOne()
 void windowKeepsEveryPointWhileMoving()
 {
     MyCustomPlot plot;              // hidden: no drawing, just the points
-    plot.windowSeconds = 10000;     // 100,000 points at 100 ms
+    plot.setWindowSeconds(10000);   // 100,000 points at 100 ms
     const auto *graph = dynamic_cast<const WindowGraph *>(graphOf(plot));
     QVERIFY(graph);
     std::deque<QCPGraphData> expected;
     const auto add = [&](double t, double v) {
         expected.push_back(QCPGraphData(t, v));
-        while (t > plot.windowSeconds && expected.front().key < t - plot.windowSeconds)
+        while (t > plot.windowSeconds() && expected.front().key < t - plot.windowSeconds())
             expected.pop_front();
     };
     const auto differs = [&](qint64 at) {
@@ -142,8 +142,8 @@ void windowKeepsEveryPointWhileMoving()
                 add(times[k], values[k]);
         } else {
             // A narrower window just as the points start moving drops more at once than moved so far.
-            if (i > 250000 && plot.windowSeconds == 10000 && graph->isMoving() && !wasMoving)
-                plot.windowSeconds = 4000;
+            if (i > 250000 && plot.windowSeconds() == 10000 && graph->isMoving() && !wasMoving)
+                plot.setWindowSeconds(4000);
             wasMoving = graph->isMoving();
             plot.addPoint(double(i) / 10, v);
             add(double(i) / 10, v);
@@ -155,7 +155,7 @@ void windowKeepsEveryPointWhileMoving()
             QVERIFY2(differs(i).isEmpty(), qPrintable(differs(i)));
     }
     QVERIFY2(moves >= 3, qPrintable(QString::number(moves)));
-    QCOMPARE(plot.windowSeconds, 4000);
+    QCOMPARE(plot.windowSeconds(), 4000);
     QVERIFY(graph->memoryBytes() <= qint64(expected.size()) * 48);   // two containers and the index, bounded
     const double t = expected.back().key;   // a late sample sorts in
     plot.addPoints({t - 0.05, t + 0.1}, {-100, 1000});

@@ -1,7 +1,9 @@
 // What ships beside the program: the English translation covers every
-// translatable text while the texts fixed in Chinese stay unmarked, and the
-// two help manuals are real PDFs of many pages.
+// translatable text, every other Chinese text in the sources is one kept
+// Chinese on purpose, and the two help manuals are real PDFs of many pages.
+#include <QDirIterator>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QXmlStreamReader>
@@ -10,6 +12,55 @@
 #include <cctype>
 
 namespace {
+
+// The program's own sources, as lupdate reads them.
+const QStringList productDirs = {"log", "app", "driver", "device", "dialogs", "widgets"};
+
+struct Literal {
+    QString text;
+    QString before;   // the code in front of it on the same statement
+    int line;
+};
+
+// The string literals of a C++ source, comments skipped.
+QVector<Literal> stringLiterals(const QString &code)
+{
+    QVector<Literal> found;
+    int line = 1;
+    int statementStart = 0;
+    for (int i = 0; i < code.size(); ++i) {
+        const QChar c = code.at(i);
+        if (c == '\n')
+            ++line;
+        if (c == ';' || c == '{' || c == '}')
+            statementStart = i + 1;
+        if (code.midRef(i, 2) == QLatin1String("//")) {
+            i = code.indexOf('\n', i) - 1;
+            if (i < 0)
+                break;
+        } else if (code.midRef(i, 2) == QLatin1String("/*")) {
+            const int end = code.indexOf(QLatin1String("*/"), i + 2);
+            if (end < 0)
+                break;
+            line += code.midRef(i, end - i).count('\n');
+            i = end + 1;
+        } else if (c == '"' || c == '\'') {
+            int end = i + 1;
+            while (end < code.size() && code.at(end) != c)
+                end += code.at(end) == '\\' ? 2 : 1;
+            if (c == '"')
+                found.append({code.mid(i + 1, end - i - 1), code.mid(statementStart, i - statementStart), line});
+            i = end;
+        }
+    }
+    return found;
+}
+
+bool isAscii(const QString &text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
 // context \x1f source \x1f disambiguation -> finished translation ("" when unfinished)
 QHash<QString, QString> readTs(const QString &path)
 {
@@ -42,35 +93,61 @@ class TranslationTest : public QObject
 {
     Q_OBJECT
 private slots:
-void textsHaveEnglishAndFixedOnesAreUnmarked()
+void everyTextHasEnglish()
 {
     QTemporaryDir tmp;   // what lupdate finds now against what ships
     QProcess lupdate;
     lupdate.setWorkingDirectory(KLV_SOURCE_DIR);
-    lupdate.start(KLV_LUPDATE, {"-silent", "-locations", "none", "-no-obsolete", "log", "app", "driver", "device",
-                                "dialogs", "widgets", "forms", "-ts", tmp.filePath("fresh.ts")});
-    QVERIFY2(lupdate.waitForFinished(120000) && lupdate.exitCode() == 0, "lupdate failed");
+    lupdate.start(KLV_LUPDATE, QStringList{"-silent", "-locations", "none", "-no-obsolete"} + productDirs
+                                   + QStringList{"forms", "-ts", tmp.filePath("fresh.ts")});
+    QVERIFY2(lupdate.waitForFinished(120000), "lupdate did not finish");
+    QCOMPARE(lupdate.exitCode(), 0);
     const QHash<QString, QString> fresh = readTs(tmp.filePath("fresh.ts"));
     const QHash<QString, QString> shipped = readTs(QString(KLV_SOURCE_DIR) + "/resources/KLV2400_EN.ts");
     QVERIFY2(fresh.size() > 50, "lupdate found suspiciously few texts");
-    // Shown as stored in both languages.
-    const QStringList fixed = {"设备已添加！", "设备连接失败,请检查设备连接!", "设备输出失败，请重试!",
-                               "设备正在输出，请在空闲时导入曲线！", "文件格式错误！", "曲线图片已保存至%1"};
-    QStringList missing, marked;
+    QStringList missing;
     for (auto it = fresh.cbegin(); it != fresh.cend(); ++it) {
         if (shipped.value(it.key()).isEmpty())
             missing << QString(it.key()).replace(QChar(0x1f), " :: ");
-        if (fixed.contains(it.key().section(QChar(0x1f), 1, 1)))
-            marked << it.key().section(QChar(0x1f), 1, 1);
     }
     QVERIFY2(missing.isEmpty(), qPrintable("untranslated texts:\n" + missing.join('\n')));
-    QVERIFY2(marked.isEmpty(), qPrintable("marked for translation: " + marked.join(", ")));
 
     QTranslator translator;   // and the built file carries them
     QVERIFY(translator.load(qEnvironmentVariable("KLV_BIN_DIR") + "/KLV2400_EN.qm"));
     const QString title = translator.translate("MainWindow", "KLV2400测试系统");
-    QVERIFY(!title.isEmpty() && title != QStringLiteral("KLV2400测试系统"));
+    QVERIFY(!title.isEmpty());
+    QVERIFY(title != QStringLiteral("KLV2400测试系统"));
     QCOMPARE(translator.translate("CAppLog", "警告: ").right(2), QStringLiteral(": "));
+}
+
+void chineseTextsAreTranslatedOrKeptOnPurpose()
+{
+    // A Chinese literal outside tr() is a forgotten translation unless it
+    // goes through keptChinese(), the mark of the texts that stay Chinese.
+    const QRegularExpression translated(QStringLiteral("\\b(tr|QT_TR_NOOP)\\s*\\(\\s*$"));
+    const QRegularExpression translatedIn(
+        QStringLiteral("\\b(translate|QT_TRANSLATE_NOOP)\\s*\\(\\s*\"[^\"]*\"\\s*,\\s*$"));
+    const QRegularExpression kept(QStringLiteral("\\bkeptChinese\\s*\\(\\s*$"));
+    QStringList bare, keptTexts;
+    for (const QString &dir : productDirs) {
+        QDirIterator files(QString(KLV_SOURCE_DIR) + '/' + dir, {"*.cpp", "*.h"}, QDir::Files,
+                           QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+            for (const Literal &literal : stringLiterals(QString::fromUtf8(file.readAll()))) {
+                if (isAscii(literal.text))
+                    continue;
+                if (kept.match(literal.before).hasMatch())
+                    keptTexts << literal.text;
+                else if (!translated.match(literal.before).hasMatch()
+                         && !translatedIn.match(literal.before).hasMatch())
+                    bare << QString("%1:%2: %3").arg(dir + '/' + QFileInfo(file).fileName()).arg(literal.line).arg(literal.text);
+            }
+        }
+    }
+    QVERIFY2(bare.isEmpty(), qPrintable("neither translated nor kept Chinese:\n" + bare.join('\n')));
+    QVERIFY2(keptTexts.contains(QStringLiteral("文件格式错误！")), qPrintable(keptTexts.join(", ")));
 }
 
 void manualIsAPdfOfSeveralPages_data()
@@ -86,7 +163,8 @@ void manualIsAPdfOfSeveralPages()
     QFile pdf(qEnvironmentVariable("KLV_BIN_DIR") + '/' + name);
     QVERIFY2(pdf.open(QIODevice::ReadOnly), qPrintable(pdf.fileName() + " is missing"));
     const QByteArray bytes = pdf.readAll();
-    QVERIFY(bytes.startsWith("%PDF-") && bytes.trimmed().endsWith("%%EOF"));
+    QVERIFY(bytes.startsWith("%PDF-"));
+    QVERIFY(bytes.trimmed().endsWith("%%EOF"));
     const QByteArray page("/Type /Page");   // page objects, not the tree ("/Pages")
     int pages = 0;
     for (int at = bytes.indexOf(page); at >= 0; at = bytes.indexOf(page, at + 1))

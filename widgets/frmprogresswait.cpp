@@ -5,8 +5,7 @@
 
 frmProgressWait::frmProgressWait(QString text, QWidget *parent)
     : QWidget(parent),
-      ui(new Ui::frmProgressWait),
-      dragOffset(0, 0)
+      ui(new Ui::frmProgressWait)
 {
     ui->setupUi(this);
     setWindowFlags(windowFlags() & ~Qt::WindowCloseButtonHint
@@ -44,10 +43,10 @@ void frmProgressWait::onDone()
 // The window has no frame: it is dragged by any point, with any button.
 void frmProgressWait::mousePressEvent(QMouseEvent *event)
 {
-    dragOffset = event->globalPos() - pos();
+    drag.grab(event->globalPos() - pos());
 }
 
 void frmProgressWait::mouseMoveEvent(QMouseEvent *event)
 {
-    move(event->globalPos() - dragOffset);
+    drag.follow(this, event->globalPos());
 }

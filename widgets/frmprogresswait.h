@@ -1,7 +1,8 @@
 #ifndef FRMPROGRESSWAIT_H
 #define FRMPROGRESSWAIT_H
 
-#include <QPoint>
+#include "windowdrag.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -38,7 +39,7 @@ protected:
 
 private:
     Ui::frmProgressWait *ui;
-    QPoint dragOffset;
+    WindowDrag drag;
 };
 
 #endif // FRMPROGRESSWAIT_H
