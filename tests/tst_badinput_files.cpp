@@ -108,7 +108,8 @@ void oversizedHistoryFile()
     DevWidget_KLV2400 page;
     QCOMPARE(import(page, work.path() + "/big.csv"), QStringList{refusal});
     QVERIFY(page.findChild<QLabel *>("lab_importPlotName")->text() != QStringLiteral("big.csv"));
-    QVERIFY(pointsOf(page, "widget_plot_Vol").isEmpty() && pointsOf(page, "widget_plot_Cur").isEmpty());
+    QVERIFY(pointsOf(page, "widget_plot_Vol").isEmpty());
+    QVERIFY(pointsOf(page, "widget_plot_Cur").isEmpty());
 }
 
 void brokenSettingsOrTranslation_data()

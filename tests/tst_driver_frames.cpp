@@ -158,7 +158,8 @@ void TestDriverFrames::nameBlock()
 void TestDriverFrames::deviceRecords()
 {
     // Output in bit 0, test function in bits 4-7, alarm in bits 11-15.
-    QVERIFY(stateOutputOn(0x0001u) && !stateOutputOn(0xFFFEu));
+    QVERIFY(stateOutputOn(0x0001u));
+    QVERIFY(!stateOutputOn(0xFFFEu));
     QCOMPARE(stateTestFunc(0x4840u), 4);
     QCOMPARE(stateAlarmCode(0x4840u), 9);
     QCOMPARE(stateAlarmCode(0xFFFF870Eu), 16);
@@ -174,7 +175,8 @@ void TestDriverFrames::deviceRecords()
     QCOMPARE(value, 0x00FFFFFFu);
     for (const char *bad : {"192.168.1", "1.2.3.256", "1..3.4", "1.2.3.+4", " 1.2.3.4", "1.2.3.4294967297"}) {
         value = 12345;
-        QVERIFY2(!ipTextToPacked(QString::fromLatin1(bad), value) && value == 12345u, bad);
+        QVERIFY2(!ipTextToPacked(QString::fromLatin1(bad), value), bad);
+        QCOMPARE(value, 12345u);   // left as it was
     }
     QCOMPARE(encodeDeviceText(QStringLiteral("abc_XYZ-09.")), QByteArray("abc_XYZ-09."));
 #ifndef Q_OS_WIN

@@ -86,13 +86,17 @@ void logDayFileLayoutAndRestarts()
         QCOMPARE(spy[i][0].toString(), lines[i + 1] + "\n");
         QCOMPARE(spy[i][1].toInt(), QList<int>({CAppLog::Info, CAppLog::Warning, CAppLog::Error, 3, -1, CAppLog::Info})[i]);
         const QDateTime stamp = QDateTime::fromString(linePattern.match(lines[i + 1]).captured(1), "yyyy-MM-dd hh:mm:ss");
-        QVERIFY2(stamp >= from && stamp <= after, qPrintable(lines[i + 1]));
+        QVERIFY2(stamp >= from, qPrintable(lines[i + 1]));
+        QVERIFY2(stamp <= after, qPrintable(lines[i + 1]));
     }
     delete log;   // a restart appends after one more empty line
     CAppLog::instance()->writeLog("second", CAppLog::Error, false);
     const QStringList all = QString::fromUtf8(dayFileBytes()).split('\n');
     QCOMPARE(all.size(), 11);
-    QVERIFY(all[0].isEmpty() && all[8].isEmpty() && all[9].endsWith("  错误: second") && all[10].isEmpty());
+    QVERIFY(all[0].isEmpty());
+    QVERIFY(all[8].isEmpty());
+    QVERIFY(all[9].endsWith("  错误: second"));
+    QVERIFY(all[10].isEmpty());
 }
 
 void logWritersOnSeveralThreadsNeverShareALine()
@@ -115,7 +119,8 @@ void logWritersOnSeveralThreadsNeverShareALine()
     QVector<int> next(threads, 0);
     for (const QString &rest : lines) {
         const int t = rest.right(1).at(0).unicode() - 'A';
-        QVERIFY2(t >= 0 && t < threads, qPrintable(rest.left(80)));
+        QVERIFY2(t >= 0, qPrintable(rest.left(80)));
+        QVERIFY2(t < threads, qPrintable(rest.left(80)));
         QCOMPARE(rest, QStringList({"提示: ", "警告: ", "错误: "})[t % 3] + QString("%1 ").arg(next[t]++, 4, 10, QChar('0'))
                            + QString(width, QChar('A' + t)));
     }
@@ -143,7 +148,8 @@ void startLanguage()
     LogReset reset;
     if (!saved.isEmpty())
         QSettings("./sys_klv.ini", QSettings::IniFormat).setValue("Language", saved);
-    QVERIFY(!translationFile || writeEnglish());
+    if (translationFile)
+        QVERIFY(writeEnglish());
     {
         MainWindow w;
         const QList<QAction *> actions = languageActions(w);
@@ -173,7 +179,8 @@ void styleSheet()
     QFile css(":/default.css");
     QVERIFY(css.open(QIODevice::ReadOnly));
     QCOMPARE(qApp->styleSheet(), decodeStyleSheet(css.readAll()));
-    QVERIFY(qApp->styleSheet().contains("QToolButton") && !qApp->styleSheet().startsWith(QChar(0xFEFF)));
+    QVERIFY(qApp->styleSheet().contains("QToolButton"));
+    QVERIFY(!qApp->styleSheet().startsWith(QChar(0xFEFF)));
     QTextCodec *gbk = QTextCodec::codecForName("GBK");
     const QString chinese = "QLabel{color:red;} /* 提示按钮的颜色 */";
     QCOMPARE(decodeStyleSheet("\xEF\xBB\xBF" + chinese.toUtf8()), chinese);   // BOM dropped

@@ -19,6 +19,7 @@
 
 using namespace devpage;
 using klvsim::FaultKind;
+namespace reg = klvsim::reg;
 
 namespace {
 
@@ -128,8 +129,8 @@ private slots:
     void connectAndReconnectAfterFailure()
     {
         sim = startSim(kHost);
-        sim->setFloatValue(10, 5.0f);   // output off: the reading stands as set
-        sim->addFault(fault(FaultKind::Delay, 0x42, 254, 1, 150));
+        sim->setFloatValue(reg::Voltage, 5.0f);   // output off: the reading stands as set
+        sim->addFault(fault(FaultKind::Delay, 0x42, reg::DevInfoBlock, 1, 150));
         QStringList shown;   // busy indicator texts and boxes, seen from inside the program's event loops
         QTimer watcher;
         connect(&watcher, &QTimer::timeout, [&] {
@@ -151,32 +152,38 @@ private slots:
         QVERIFY(shown.contains(QStringLiteral("正在连接设备...")));
         flushDeletes();
         for (QWidget *t : QApplication::topLevelWidgets())
-            QVERIFY(!t->isVisible() || !t->inherits("frmProgressWait"));
-        QCOMPARE(text("lab_connectState") + w("lab_connectState")->styleSheet(), QStringLiteral("已连接color: #008000;"));
-        QVERIFY(w("tbtn_startOutput")->isEnabled() && w("tbtn_disconnectDev")->isEnabled());
+            QVERIFY(!t->isVisible() || !t->inherits("frmProgressWait"));   // no busy window left on screen
+        QCOMPARE(text("lab_connectState"), QStringLiteral("已连接"));
+        QCOMPARE(w("lab_connectState")->styleSheet(), QStringLiteral("color: #008000;"));
+        QVERIFY(w("tbtn_startOutput")->isEnabled());
+        QVERIFY(w("tbtn_disconnectDev")->isEnabled());
         QVERIFY(!w("tbtn_connectDev")->isEnabled());
         QVERIFY(log->has(QStringLiteral("设备连接成功，连接IP127.0.0.21"), CAppLog::Info));
         QCOMPARE(text("lab_voltage"), QStringLiteral("5.0000"));   // the first echo is read at once
-        QVERIFY(!outputShown() && w("btn_alarm")->isHidden());
+        QVERIFY(!outputShown());
+        QVERIFY(w("btn_alarm")->isHidden());
         click("tbtn_disconnectDev");
         QCOMPARE(w("lab_connectState")->styleSheet(), QStringLiteral("color: #cccccc;"));
 
         // TCP connects, the limits read fails: the link is dropped again and the
         // indicator is gone before the box. Clicked as a slot of the running
         // program is, so deferred deletions wait for this loop.
-        sim->addFault(fault(FaultKind::ErrorByte, 0x42, 254, 1));
+        sim->addFault(fault(FaultKind::ErrorByte, 0x42, reg::DevInfoBlock, 1));
         QEventLoop loop;
         QTimer::singleShot(0, &loop, [&] { click("tbtn_connectDev"), loop.quit(); });
         loop.exec();
         QCOMPARE(shown.filter("|"), QStringList{QStringLiteral("提示|设备连接失败,请检查设备连接!")});
         QVERIFY(log->has(QStringLiteral("连接设备，连接IP127.0.0.21"), CAppLog::Info));
         QVERIFY(log->has(QStringLiteral("设备连接失败，连接IP127.0.0.21"), CAppLog::Error));
-        QVERIFY(state() == ModbusDriver::Disconnected && !page->isConnecting() && w("tbtn_connectDev")->isEnabled());
+        QCOMPARE(state(), int(ModbusDriver::Disconnected));
+        QVERIFY(!page->isConnecting());
+        QVERIFY(w("tbtn_connectDev")->isEnabled());
         click("tbtn_connectDev");   // the next try goes through and the echo runs again
         QCOMPARE(log->count(QStringLiteral("连接设备，连接IP127.0.0.21")), 2);
-        QVERIFY(state() == ModbusDriver::ConnectedTcp && shown.filter("|").size() == 1);
+        QCOMPARE(state(), int(ModbusDriver::ConnectedTcp));
+        QCOMPARE(shown.filter("|").size(), 1);
         sim->clearRecords();
-        QVERIFY(waitUntil([&] { return readsAt(*sim, 8) >= 1; }, 3000));
+        QVERIFY(waitUntil([&] { return readsAt(*sim, reg::Status) >= 1; }, 3000));
     }
     void alarmShownAndClearedOnlyOnYes()
     {
@@ -189,12 +196,14 @@ private slots:
         sim->clearRecords();
         MessageBoxAnswerer answerer(QStringLiteral("否"));
         alarm->click();
-        QCOMPARE(answerer.titles + answerer.texts, QStringList({QStringLiteral("提示"), QStringLiteral("是否清除当前报警？")}));
+        QCOMPARE(answerer.titles, QStringList{QStringLiteral("提示")});
+        QCOMPARE(answerer.texts, QStringList{QStringLiteral("是否清除当前报警？")});
         QVERIFY(writesSeen(*sim).isEmpty());
         answerer.setButtonText(QStringLiteral("是"));
         alarm->click();
-        QCOMPARE(writesSeen(*sim), (QList<Write>{{0xA0, 42, 1}}));
-        QVERIFY(sim->alarmCode() == 0 && !alarm->isHidden());   // shown until an echo reports no alarm
+        QCOMPARE(writesSeen(*sim), (QList<Write>{{0xA0, reg::ClearAlarm, 1}}));
+        QCOMPARE(sim->alarmCode(), 0);
+        QVERIFY(!alarm->isHidden());   // shown until an echo reports no alarm
         echo();
         QVERIFY(alarm->isHidden());
     }
@@ -203,31 +212,42 @@ private slots:
         sim = startSim(kHost);
         QVERIFY(openPage());
         panel(true);   // a run from the supply's panel is sampled and plotted, but has no file
-        QVERIFY(outputShown() && waitForSamples(3) && points() == samples->count());
+        QVERIFY(outputShown());
+        QVERIFY(waitForSamples(3));
+        QCOMPARE(points(), samples->count());
         panel(false);
-        QVERIFY(!outputShown() && log->has(QStringLiteral("127.0.0.21设备结束输出"), CAppLog::Info));
-        QCOMPARE(log->count(QStringLiteral("设备开始输出")) + log->count(QStringLiteral("数据文件")), 0);
+        QVERIFY(!outputShown());
+        QVERIFY(log->has(QStringLiteral("127.0.0.21设备结束输出"), CAppLog::Info));
+        QCOMPARE(log->count(QStringLiteral("设备开始输出")), 0);
+        QCOMPARE(log->count(QStringLiteral("数据文件")), 0);
 
-        sim->addFault(fault(FaultKind::Exception, 0x10, 32, 1));
+        sim->addFault(fault(FaultKind::Exception, 0x10, reg::Output, 1));
         MessageBoxAnswerer answerer;
         click("tbtn_startOutput");
         QCOMPARE(answerer.texts, QStringList{QStringLiteral("设备输出失败，请重试!")});
         QVERIFY(log->has(QStringLiteral("127.0.0.21设备输出失败！"), CAppLog::Error));
-        QVERIFY(!outputShown() && QDir("historyData").entryList(QDir::Files).isEmpty());
+        QVERIFY(!outputShown());
+        QVERIFY(QDir("historyData").entryList(QDir::Files).isEmpty());
         samples->clear();   // still idle, so the next click tries again; sampling starts at once
         sim->clearRecords();
         click("tbtn_startOutput");
-        QVERIFY(sim->outputOn() && outputShown() && readsAt(*sim, 10) >= 1);
-        QVERIFY(text("lab_isOutput") == QStringLiteral(" 正在输出") && log->has(QStringLiteral("127.0.0.21设备开始输出"), CAppLog::Info));
+        QVERIFY(sim->outputOn());
+        QVERIFY(outputShown());
+        QVERIFY(readsAt(*sim, reg::Voltage) >= 1);
+        QCOMPARE(text("lab_isOutput"), QStringLiteral(" 正在输出"));
+        QVERIFY(log->has(QStringLiteral("127.0.0.21设备开始输出"), CAppLog::Info));
         const QString path = historyFile(kHost);
         sim->clearRecords();
         click("tbtn_startOutput");   // while on: nothing sent
-        QVERIFY(writesSeen(*sim).isEmpty() && waitForSamples(3));
+        QVERIFY(writesSeen(*sim).isEmpty());
+        QVERIFY(waitForSamples(3));
         click("tbtn_stopOutput");   // changes nothing on the page until the supply reports it
-        QCOMPARE(writesSeen(*sim), (QList<Write>{{0xA0, 32, 0}}));
-        QVERIFY(!sim->outputOn() && outputShown());
+        QCOMPARE(writesSeen(*sim), (QList<Write>{{0xA0, reg::Output, 0}}));
+        QVERIFY(!sim->outputOn());
+        QVERIFY(outputShown());
         echo();
-        QVERIFY(!outputShown() && log->has(QStringLiteral("127.0.0.21设备结束输出,数据文件已保存"), CAppLog::Info));
+        QVERIFY(!outputShown());
+        QVERIFY(log->has(QStringLiteral("127.0.0.21设备结束输出,数据文件已保存"), CAppLog::Info));
         QCOMPARE(fileValues(path), sampleValues(*samples));
     }
     void runEndsAnyWay_data()
@@ -249,7 +269,8 @@ private slots:
         QFETCH(bool, outputAfter);
         QFETCH(bool, connectedAfter);
         sim = startSim(kHost);
-        QVERIFY(openPage(how == "lost") && startRun(3));
+        QVERIFY(openPage(how == "lost"));
+        QVERIFY(startRun(3));
         const QString path = historyFile(kHost);
         MessageBoxAnswerer answerer(how);
         if (how == "run end")
@@ -258,7 +279,8 @@ private slots:
             sim->addFault(fault(FaultKind::Silent, -1, -1));
             clock = clock.addSecs(10);
             echo();
-            QVERIFY(answerer.texts.isEmpty() && state() == ModbusDriver::ConnectedTcp);   // not before 20 s
+            QVERIFY(answerer.texts.isEmpty());   // not before 20 s
+            QCOMPARE(state(), int(ModbusDriver::ConnectedTcp));
             clock = clock.addSecs(15);
             echo();
             QCOMPARE(answerer.texts, QStringList{QStringLiteral("127.0.0.21设备连接已断开！")});
@@ -290,12 +312,15 @@ private slots:
     void pauseAndResume()
     {
         sim = startSim(kHost);
-        QVERIFY(openPage() && startRun(2));
+        QVERIFY(openPage());
+        QVERIFY(startRun(2));
         auto *pause = w<QAbstractButton>("tbtn_plotPause");
         pause->click();
         const int drawn = samples->count();
-        QVERIFY(points() == drawn && waitForSamples(4));
-        QCOMPARE(points() + points("widget_plot_Cur"), 2 * drawn);   // nothing drawn while paused
+        QCOMPARE(points(), drawn);
+        QVERIFY(waitForSamples(4));
+        QCOMPARE(points(), drawn);   // nothing drawn while paused
+        QCOMPARE(points("widget_plot_Cur"), drawn);
         const int received = samples->count();
         pause->click();   // resume: all held samples at once, the view at the last
         QCOMPARE(points("widget_plot_Cur"), received);
@@ -306,7 +331,8 @@ private slots:
         pause->setChecked(true);   // unchecked without its click, the held samples go out with the next one
         QVERIFY(waitForSamples(3));
         pause->setChecked(false);
-        QVERIFY(points() == received && waitForSamples(1));
+        QCOMPARE(points(), received);
+        QVERIFY(waitForSamples(1));
         QCOMPARE(points(), samples->count());
         const auto keys = graphOf(w("widget_plot_Vol"))->data();
         for (int i = 1; i < keys->size(); ++i)
@@ -334,18 +360,22 @@ private slots:
             writeFile("historyData", "a file where the folder belongs");
         for (int s = -1; diskFull && s < 15; ++s) {   // every name the run can get in the next seconds: a full disk
             const QString name = now.addSecs(s).toString("'historyData/127.0.0.21_'yyyyMMddhhmmss'.csv'");
-            QVERIFY(QDir().mkpath("historyData") && QFile::link("/dev/full", name));
+            QVERIFY(QDir().mkpath("historyData"));
+            QVERIFY(QFile::link("/dev/full", name));
         }
         sim = startSim(kHost);
-        QVERIFY(openPage() && startRun(3));
+        QVERIFY(openPage());
+        QVERIFY(startRun(3));
         QCOMPARE(points(), samples->count());   // the run goes on
         panel(false);
         QVERIFY(log->has(QStringLiteral("127.0.0.21设备结束输出，数据文件未能完整写入！"), CAppLog::Error));
-        QCOMPARE(log->count(QStringLiteral("数据文件已保存")) + log->count(QStringLiteral("数据文件无法创建")), diskFull ? 0 : 1);
+        QCOMPARE(log->count(QStringLiteral("数据文件已保存")), 0);
+        QCOMPARE(log->count(QStringLiteral("数据文件无法创建")), diskFull ? 0 : 1);
         panel(true);   // reported once: a following run from the supply's panel has no file
         QVERIFY(waitForSamples(1));
         panel(false);
-        QVERIFY(log->count(QStringLiteral("设备结束输出")) == 2 && log->count(QStringLiteral("未能完整写入")) == 1);
+        QCOMPARE(log->count(QStringLiteral("设备结束输出")), 2);
+        QCOMPARE(log->count(QStringLiteral("未能完整写入")), 1);
     }
     void plotToolBar()
     {
@@ -362,9 +392,12 @@ private slots:
             picker.afterPicking = [gone] { QFile::remove(gone); };
             click("tbtn_plotImport");
         }
-        QVERIFY(boxes.texts == QStringList{QStringLiteral("文件格式错误！")} && points("widget_plot_Cur") == 5);
+        QCOMPARE(boxes.texts, QStringList{QStringLiteral("文件格式错误！")});
+        QCOMPARE(points("widget_plot_Cur"), 5);
         pick(writeFile("run 1.csv", "KLV2400Data \t\r\ntime,Vol,Cur\r\n"));   // no rows: curves emptied, axes kept
-        QVERIFY(points("widget_plot_Cur") == 0 && !w("lab_csvFileName")->isHidden() && cur->yAxis->range() == y);
+        QCOMPARE(points("widget_plot_Cur"), 0);
+        QVERIFY(!w("lab_csvFileName")->isHidden());
+        QCOMPARE(cur->yAxis->range(), y);
         QCOMPARE(text("lab_importPlotName"), QStringLiteral("run 1.csv"));
 
         // The time window takes effect when editing is finished; an import is shown at its end.
@@ -380,7 +413,8 @@ private slots:
             bytes += QByteArray::number(t) + "," + QByteArray::number(t * 2) + ",1\n";
         pick(writeFile("long.csv", bytes));
         QCOMPARE(points(), 51);   // kept whole, only the view is aligned
-        QVERIFY(vol->xAxis->range() == QCPRange(40, 50) && cur->xAxis->range() == QCPRange(40, 50));
+        QCOMPARE(vol->xAxis->range(), QCPRange(40, 50));
+        QCOMPARE(cur->xAxis->range(), QCPRange(40, 50));
         QCOMPARE(vol->yAxis->range(), QCPRange(0, 100));
 
         QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openUrl");
@@ -390,7 +424,8 @@ private slots:
         QCOMPARE(urls, QList<QUrl>{QUrl::fromLocalFile(QDir::currentPath() + "/historyData")});
         writeFile("plotShot", "in the way of the folder");
         click("tbtn_plotPDFPrint");
-        QCOMPARE(boxes.titles.last() + boxes.texts.last(), QStringLiteral("提示曲线图片保存失败！"));
+        QCOMPARE(boxes.titles.last(), QStringLiteral("提示"));
+        QCOMPARE(boxes.texts.last(), QStringLiteral("曲线图片保存失败！"));
     }
     // A supply dies mid-run while another runs on: the loss comes with the echo
     // 20 s after the last good one, its file holds every sample received, and
@@ -404,19 +439,23 @@ private slots:
         const QDateTime frozen = QDateTime::currentDateTime();
         other.deviceDriver().setClock([frozen] { return frozen; });
         QSignalSpy otherSamples(&other.deviceDriver(), &DevDriver_KLV2400::sigPassSamplingValue);
-        QVERIFY(openPage(true) && other.openDevice(QStringLiteral("127.0.0.32")));
+        QVERIFY(openPage(true));
+        QVERIFY(other.openDevice(QStringLiteral("127.0.0.32")));
         click("tbtn_startOutput"), click("tbtn_startOutput", &other);
-        QVERIFY(waitForSamples(5) && waitCount(otherSamples, 5));
+        QVERIFY(waitForSamples(5));
+        QVERIFY(waitCount(otherSamples, 5));
         const QString dyingFile = historyFile("127.0.0.31"), otherFile = historyFile("127.0.0.32");
 
         sim.reset();   // gone with its sockets: every read fails from now on
         const int received = samples->count();
         QVERIFY(waitCount(otherSamples, otherSamples.count() + 3));
-        QVERIFY(samples->count() == received && boxes.texts.isEmpty());
+        QCOMPARE(samples->count(), received);
+        QVERIFY(boxes.texts.isEmpty());
         clock = clock.addSecs(21);
         QVERIFY(waitUntil([&] { return !boxes.texts.isEmpty(); }, 10000));
         QCOMPARE(boxes.texts, QStringList{QStringLiteral("127.0.0.31设备连接已断开！")});
-        QVERIFY(!page->deviceDriver().echoRunning() && !page->deviceDriver().samplingRunning());
+        QVERIFY(!page->deviceDriver().echoRunning());
+        QVERIFY(!page->deviceDriver().samplingRunning());
         QCOMPARE(fileValues(dyingFile), sampleValues(*samples));
         QVERIFY(waitCount(otherSamples, otherSamples.count() + 5));
         click("tbtn_stopOutput", &other);
@@ -430,7 +469,7 @@ private slots:
     {
         const auto outputting = startSim("127.0.0.41"), failing = startSim("127.0.0.46");
         sim = startSim("127.0.0.43");
-        failing->addFault(fault(FaultKind::ErrorByte, 0x42, 254));
+        failing->addFault(fault(FaultKind::ErrorByte, 0x42, reg::DevInfoBlock));
         MainWindow window;
         window.show();
         auto *tabs = child<QTabWidget>(&window, "tabWidget");
@@ -451,7 +490,8 @@ private slots:
         emit tabs->tabCloseRequested(0);
         QCOMPARE(tabs->count(), 1);
         flushDeletes();
-        QVERIFY(first.isNull() && outputting->outputOn());
+        QVERIFY(first.isNull());
+        QVERIFY(outputting->outputOn());
 
         click("tbtn_disconnectDev", connecting);
         sim.reset();   // nobody listens: the reconnect waits out its full connect time
@@ -469,7 +509,10 @@ private slots:
         closer.start(20);
         click("tbtn_connectDev", connecting);
         flushDeletes();
-        QVERIFY(tried && tabKept && windowKept && connecting);
+        QVERIFY(tried);
+        QVERIFY(tabKept);
+        QVERIFY(windowKept);
+        QVERIFY(connecting);
         QCOMPARE(log->count(QStringLiteral("127.0.0.43设备正在连接，请在连接结束后关闭")), 2);
         QCOMPARE(answerer.texts.mid(3), QStringList{QStringLiteral("设备连接失败,请检查设备连接!")});
 
@@ -479,10 +522,13 @@ private slots:
         click("tbtn_startOutput", connecting);
         QVERIFY(window.close());
         flushDeletes();
-        QVERIFY(connecting.isNull() && answerer.texts.size() == 4 && sim->outputOn());
+        QVERIFY(connecting.isNull());
+        QCOMPARE(answerer.texts.size(), 4);
+        QVERIFY(sim->outputOn());
         sim->clearRecords(), outputting->clearRecords();
         QTest::qWait(1200);
-        QVERIFY(sim->modbusRequests().isEmpty() && outputting->modbusRequests().isEmpty());
+        QVERIFY(sim->modbusRequests().isEmpty());
+        QVERIFY(outputting->modbusRequests().isEmpty());
     }
 };
 

@@ -6,7 +6,9 @@
 #include "devdriver_klv2400.h"
 #include "doublespinboxdelegate.h"
 #include "listsettingdialog.h"
+#include "modbusrequests.h"
 #include "readonlydelegate.h"
+#include "simregmap.h"
 #include "simsupply.h"
 #include "systemsettingdialog.h"
 #include "testsupport.h"
@@ -25,19 +27,20 @@ namespace {
 
 const QString kHost = QStringLiteral("127.0.0.11");
 const QString kSaved = QStringLiteral("列表文件1参数设置成功！");
-const QList<int> kSystemRegs{96, 122, 124, 126, 128, 166, 168, 204, 206, 48};
+const QList<int> kSystemRegs{reg::Priority,      reg::OverVol,      reg::OverCul,  reg::OverPow,  reg::LowVol,
+                             reg::StopDelayTime, reg::PowerOffSave, reg::WatchDog, reg::KeySound, reg::Commit};
+const int kFirstNameBlock = reg::NameBlockBase + 1;
 
 quint32 floatBits(float v) { quint32 b; std::memcpy(&b, &v, 4); return b; }
-quint16 be16(const QByteArray &f, int at) { return quint16((quint8(f.at(at)) << 8) | quint8(f.at(at + 1))); }
 
 // Start address and value of every request with this function code; the
 // value is that of a one-value write.
 Writes requests(const SimSupply &sim, int function = 0x10)
 {
     Writes seen;
-    for (const QByteArray &f : sim.modbusRequests())
-        if (f.size() >= 10 && quint8(f.at(7)) == function)
-            seen.append({be16(f, 8), f.size() == 17 ? (quint32(be16(f, 13)) << 16) | be16(f, 15) : 0});
+    for (const SeenRequest &r : decodeRequests(sim.modbusRequests()))
+        if (r.function == function)
+            seen.append({r.address, r.value});
     return seen;
 }
 
@@ -110,7 +113,7 @@ class TestNetDialogs : public QObject
             d->setListLimits(0, 60, 0, 20, 20, 200);
         return d;
     }
-    bool logged(const QString &message, int type) const
+    bool logged(const QString &message, CAppLog::LogType type) const
     {
         return logLines.contains({QStringLiteral("%1%2\n").arg(kHost, message), type});
     }
@@ -141,10 +144,14 @@ private slots:
     void init()
     {
         sim->clearFaults();
-        for (auto rv : Writes{{96, 1}, {166, 30}, {168, 1}, {204, 77}, {206, 0}, {172, 0x0164A8C0}, {174, 0x00FFFFFF},
-                              {176, 0xFE64A8C0}, {188, 1}, {190, 4}, {198, 2}, {200, 1}, {202, 17}})
+        for (auto rv : Writes{{reg::Priority, 1},          {reg::StopDelayTime, 30},      {reg::PowerOffSave, 1},
+                              {reg::WatchDog, 77},         {reg::KeySound, 0},            {reg::IpAddr, 0x0164A8C0},
+                              {reg::Mask, 0x00FFFFFF},     {reg::Gateway, 0xFE64A8C0},    {reg::DynamicIp, 1},
+                              {reg::Baudrate, 4},          {reg::Parity, 2},              {reg::Protocol, 1},
+                              {reg::DevAddr, 17}})
             sim->setValue(quint16(rv.first), rv.second);
-        for (auto rv : QList<QPair<int, float>>{{122, 12.5f}, {124, 3.25f}, {126, 500.0f}, {128, 2.5f}})
+        for (auto rv : QList<QPair<int, float>>{
+                 {reg::OverVol, 12.5f}, {reg::OverCul, 3.25f}, {reg::OverPow, 500.0f}, {reg::LowVol, 2.5f}})
             sim->setFloatValue(quint16(rv.first), rv.second);
         sim->setListFile(1, SimListFile{"FILE1", 3, 2, {{1.5f, 0.5f, 1.0f}, {2.0f, 1.0f, 2.5f}, {3.25f, 1.5f, 0.1f}}});
         sim->setListFile(2, SimListFile{"SECOND", 7, 0, {{10.0f, 2.0f, 5.0f}, {0.0f, 0.0f, 86400.0f}}});
@@ -173,13 +180,16 @@ private slots:
         spin(d, "sbox_devAddr")->setValue(200);
         sim->clearRecords();
         click(d, "btn_ok");
-        // Hidden rows (204, 188) are still written back as read; 48 commits. Nothing is read back.
-        QCOMPARE(requests(*sim), (Writes{{96, 0}, {122, floatBits(13.75f)}, {124, floatBits(3.25f)},
-                                         {126, floatBits(500.0f)}, {128, floatBits(2.5f)}, {166, 30}, {168, 1},
-                                         {204, 77}, {206, 1}, {48, 1}}));
+        // The hidden rows (watchdog, dynamic IP) are still written back as read; a commit ends
+        // the group. Nothing is read back.
+        QCOMPARE(requests(*sim),
+                 (Writes{{reg::Priority, 0},     {reg::OverVol, floatBits(13.75f)}, {reg::OverCul, floatBits(3.25f)},
+                         {reg::OverPow, floatBits(500.0f)}, {reg::LowVol, floatBits(2.5f)},
+                         {reg::StopDelayTime, 30}, {reg::PowerOffSave, 1},          {reg::WatchDog, 77},
+                         {reg::KeySound, 1},       {reg::Commit, 1}}));
         QVERIFY(requests(*sim, 0x03).isEmpty());
         QCOMPARE(driver.samplingInterval(), 5000);
-        QVERIFY(logged(QStringLiteral("系统参数设置成功"), 0));
+        QVERIFY(logged(QStringLiteral("系统参数设置成功"), CAppLog::Info));
         QCOMPARE(texts(), QStringList{QStringLiteral("系统参数设置成功！")});
         QVERIFY(d->isVisible());   // stays open
 
@@ -188,17 +198,20 @@ private slots:
         sim->clearRecords();
         click(d, "btn_ok");
         // Address bytes 10, 0, 0, 2 from low to high.
-        QCOMPARE(requests(*sim), (Writes{{172, 0x0200000A}, {174, 0x00FFFFFF}, {176, 0xFE64A8C0}, {188, 1},
-                                         {190, 4}, {198, 2}, {200, 0}, {202, 200}, {48, 1}}));
+        QCOMPARE(requests(*sim), (Writes{{reg::IpAddr, 0x0200000A}, {reg::Mask, 0x00FFFFFF},
+                                         {reg::Gateway, 0xFE64A8C0}, {reg::DynamicIp, 1}, {reg::Baudrate, 4},
+                                         {reg::Parity, 2}, {reg::Protocol, 0}, {reg::DevAddr, 200},
+                                         {reg::Commit, 1}}));
         QCOMPARE(driver.samplingInterval(), 5000);
-        QVERIFY(logged(QStringLiteral("连接参数设置成功"), 0));
+        QVERIFY(logged(QStringLiteral("连接参数设置成功"), CAppLog::Info));
         expectBox(QStringLiteral("连接参数设置成功！"));
     }
 
     // No commit and no new sampling interval unless every write worked.
     void failedWriteSendsNoCommitAndKeepsInterval()
     {
-        for (auto [tab, failing, sentCount] : {std::make_tuple(0, 122, 2), {0, 48, 10}, {1, 174, 2}}) {
+        for (auto [tab, failing, sentCount] :
+             {std::make_tuple(0, int(reg::OverVol), 2), {0, reg::Commit, 10}, {1, reg::Mask, 2}}) {
             QDialog *d = openSettings(tab);
             combo(d, "cbox_intervalTime")->setCurrentIndex(7);
             sim->clearRecords();
@@ -210,7 +223,7 @@ private slots:
             QCOMPARE(sim->commitCount(), commits);
             QCOMPARE(driver.samplingInterval(), 2000);
             const QString group = tab == 0 ? QStringLiteral("系统参数设置失败") : QStringLiteral("连接参数设置失败");
-            QVERIFY(logged(group, 2));
+            QVERIFY(logged(group, CAppLog::Error));
             expectBox(group + QStringLiteral("！"));
             QCOMPARE(combo(d, "cbox_intervalTime")->currentIndex(), 7);   // the user's choice stays
         }
@@ -222,15 +235,15 @@ private slots:
         QTest::addColumn<double>("stored");
         QTest::addColumn<double>("sent");
         // A combo value no item matches goes back as read (the supply may refuse it), never as -1.
-        QTest::newRow("priority 7") << 96 << 7.0 << 7.0;
-        QTest::newRow("protocol 3") << 200 << 3.0 << 3.0;
-        QTest::newRow("over-voltage above limit (float)") << 122 << 75.0 << 60.0;
-        QTest::newRow("low voltage below 0 (float)") << 128 << -3.0 << 0.0;
-        QTest::newRow("stop delay") << 166 << 5000000.0 << 3600000.0;
-        QTest::newRow("hidden watchdog") << 204 << 9999.0 << 3600.0;
-        QTest::newRow("device address 0") << 202 << 0.0 << 1.0;
-        QTest::newRow("device address 247") << 202 << 247.0 << 247.0;
-        QTest::newRow("device address 248") << 202 << 248.0 << 247.0;
+        QTest::newRow("priority 7") << int(reg::Priority) << 7.0 << 7.0;
+        QTest::newRow("protocol 3") << int(reg::Protocol) << 3.0 << 3.0;
+        QTest::newRow("over-voltage above limit (float)") << int(reg::OverVol) << 75.0 << 60.0;
+        QTest::newRow("low voltage below 0 (float)") << int(reg::LowVol) << -3.0 << 0.0;
+        QTest::newRow("stop delay") << int(reg::StopDelayTime) << 5000000.0 << 3600000.0;
+        QTest::newRow("hidden watchdog") << int(reg::WatchDog) << 9999.0 << 3600.0;
+        QTest::newRow("device address 0") << int(reg::DevAddr) << 0.0 << 1.0;
+        QTest::newRow("device address 247") << int(reg::DevAddr) << 247.0 << 247.0;
+        QTest::newRow("device address 248") << int(reg::DevAddr) << 248.0 << 247.0;
     }
 
     void oddValuesAreWrittenBackAsReadOrClamped()
@@ -238,7 +251,7 @@ private slots:
         QFETCH(int, reg);
         QFETCH(double, stored);
         QFETCH(double, sent);
-        const bool isFloat = reg == 122 || reg == 128;
+        const bool isFloat = regInfo(quint16(reg))->type == RegType::Float;
         driver.setSamplingInterval(150);   // not in the list: no selection, and kept
         isFloat ? sim->setFloatValue(quint16(reg), float(stored)) : sim->setValue(quint16(reg), quint32(stored));
         QDialog *d = openSettings(kSystemRegs.contains(reg) ? 0 : 1);
@@ -251,11 +264,12 @@ private slots:
 
     void failedReadShowsBoxAndWritesNothing()
     {
-        sim->addFault(FaultRule{FaultKind::Exception, 0x03, 122});
+        sim->addFault(FaultRule{FaultKind::Exception, 0x03, reg::OverVol});
         QDialog *d = openSettings();
         expectBox(QStringLiteral("配置参数获取失败！"));
         QCOMPARE(ch<QDoubleSpinBox>(d, "dsbox_overVol")->value(), 0.0);   // nothing half-read shown
-        QVERIFY(!requests(*sim, 0x03).contains({172, 0}) && requests(*sim).isEmpty());
+        QVERIFY(!requests(*sim, 0x03).contains({reg::IpAddr, 0}));
+        QVERIFY(requests(*sim).isEmpty());
     }
 
     void addressesAreValidatedAndPartialOnesRefused()
@@ -291,7 +305,8 @@ private slots:
             sim->clearRecords();
             click(d, name);
             QVERIFY(!d->isVisible());
-            QVERIFY(requests(*sim).isEmpty() && texts().isEmpty());
+            QVERIFY(requests(*sim).isEmpty());
+            QVERIFY(texts().isEmpty());
         }
     }
 
@@ -303,24 +318,29 @@ private slots:
     {
         ListSettingDialog *d = openEditor(false);
         QCOMPARE(tableRows(d), (Rows{row(1, 1.5, 0.5, 1.0), row(2, 2.0, 1.0, 2.5), row(3, 3.25, 1.5, 0.1)}));
-        QCOMPARE(edit(d, "edit_fileName")->text() + spin(d, "sbox_cycleTimes")->text(), QStringLiteral("FILE13"));
-        QCOMPARE(requests(*sim, 0x42), (Writes{{50, 0}}));
-        QCOMPARE(written(*sim, 208), 1u);
+        QCOMPARE(edit(d, "edit_fileName")->text(), QStringLiteral("FILE1"));
+        QCOMPARE(spin(d, "sbox_cycleTimes")->value(), 3);
+        QCOMPARE(requests(*sim, 0x42), (Writes{{kFirstNameBlock, 0}}));
+        QCOMPARE(written(*sim, reg::ListFile), 1u);
         auto *view = ch<QTableView>(d, "tableView");
         QVERIFY(qobject_cast<ReadOnlyDelegate *>(view->itemDelegateForColumn(0)));   // step numbers
         auto *delay = qobject_cast<DoubleSpinBoxDelegate *>(view->itemDelegateForColumn(3));
-        QVERIFY(delay && delay->minimum() == 0.001 && delay->maximum() == 86400.0);
+        QVERIFY(delay);
+        QCOMPARE(delay->minimum(), 0.001);
+        QCOMPARE(delay->maximum(), 86400.0);
 
         sim->setListFile(1, SimListFile{"LONG", 1, 15, QVector<SimStep>(120, SimStep{1.0f, 0.5f, 0.25f})});
         d->setListLimits(0.5, 60, 0.25, 20, 20, 200);
         QCOMPARE(spin(d, "sbox_listLenth")->value(), 120);
         QCOMPARE(combo(d, "cbox_fileNumber")->count(), 20);
         auto *voltage = qobject_cast<DoubleSpinBoxDelegate *>(view->itemDelegateForColumn(1));
-        QVERIFY(voltage && voltage->minimum() == 0.5 && voltage->maximum() == 60.0);
+        QVERIFY(voltage);
+        QCOMPARE(voltage->minimum(), 0.5);
+        QCOMPARE(voltage->maximum(), 60.0);
         sim->clearRecords();
         click(d, "btn_save");
-        QCOMPARE(written(*sim, 210), 120u);
-        QCOMPARE(written(*sim, 214), 15u);
+        QCOMPARE(written(*sim, reg::StepCount), 120u);
+        QCOMPARE(written(*sim, reg::LinkList), 15u);
     }
 
     void otherFileNumberReloadsAndFailedReadKeepsContents()
@@ -329,12 +349,13 @@ private slots:
         setCell(d, 0, 1, 9.0);   // unsaved, dropped by the change
         sim->clearRecords();
         combo(d, "cbox_fileNumber")->setCurrentIndex(1);
-        QCOMPARE(written(*sim, 208), 2u);
-        QCOMPARE(requests(*sim, 0x42), (Writes{{51, 0}}));
+        QCOMPARE(written(*sim, reg::ListFile), 2u);
+        QCOMPARE(requests(*sim, 0x42), (Writes{{kFirstNameBlock + 1, 0}}));
         QCOMPARE(tableRows(d), (Rows{row(1, 10.0, 2.0, 5.0), row(2, 0.0, 0.0, 86400.0)}));
-        QCOMPARE(edit(d, "edit_fileName")->text() + spin(d, "sbox_cycleTimes")->text(), QStringLiteral("SECOND7"));
+        QCOMPARE(edit(d, "edit_fileName")->text(), QStringLiteral("SECOND"));
+        QCOMPARE(spin(d, "sbox_cycleTimes")->value(), 7);
         // A failed read keeps what is shown; a write then goes to the chosen number.
-        sim->addFault(FaultRule{FaultKind::Exception, 0x03, 210});
+        sim->addFault(FaultRule{FaultKind::Exception, 0x03, reg::StepCount});
         combo(d, "cbox_fileNumber")->setCurrentIndex(4);
         QCOMPARE(texts(), QStringList{QStringLiteral("列表文件参数读取失败！")});
         sim->clearFaults();
@@ -356,7 +377,7 @@ private slots:
         QVERIFY(sim->modbusRequests().isEmpty());
         typeInto(spin(d, "sbox_listLenth"), QStringLiteral("7"));   // not finished: nothing changes
         click(d, "btn_save");
-        QCOMPARE(written(*sim, 210), 3u);
+        QCOMPARE(written(*sim, reg::StepCount), 3u);
     }
 
     void saveWritesTheTableAndStaysOpen()
@@ -370,14 +391,15 @@ private slots:
         edit(d, "edit_fileName")->setText(QStringLiteral("Run_2"));
         click(d, "btn_save");
         const SimListFile f = sim->listFile(1);
-        QCOMPARE(f.name + ' ' + QByteArray::number(f.cycleTimes) + ' ' + QByteArray::number(f.linkListNumber),
-                 QByteArray("Run_2 60000 4"));
+        QCOMPARE(f.name, QByteArray("Run_2"));
+        QCOMPARE(f.cycleTimes, 60000);
+        QCOMPARE(f.linkListNumber, 4);
         QVector<float> steps;
         for (const SimStep &s : f.steps)
             steps << s.voltage << s.current << s.delay;
         // The unedited 0.1 s delay as read, bit for bit.
         QCOMPARE(steps, (QVector<float>{1.5f, 0.5f, 86400.0f, 7.125f, 1.0f, 2.5f, 3.25f, 1.5f, 0.1f}));
-        QVERIFY(logged(QStringLiteral("设备") + kSaved, 0));
+        QVERIFY(logged(QStringLiteral("设备") + kSaved, CAppLog::Info));
         QCOMPARE(texts(), QStringList{kSaved});
         QVERIFY(d->isVisible());
     }
@@ -388,14 +410,15 @@ private slots:
             QDialog *d = openEditor();
             d->show();
             if (fails)
-                sim->addFault(FaultRule{FaultKind::Exception, 0x10, 216});
+                sim->addFault(FaultRule{FaultKind::Exception, 0x10, reg::Step});
             const int stores = sim->storeCount();
             click(d, "btn_ok");
             QCOMPARE(sim->storeCount(), fails ? stores : stores + 1);
-            QVERIFY(!d->isVisible() && d->result() == QDialog::Accepted);
+            QVERIFY(!d->isVisible());
+            QCOMPARE(d->result(), int(QDialog::Accepted));
             expectBox(fails ? QStringLiteral("列表文件1参数设置失败！") : kSaved);
         }
-        QVERIFY(logged(QStringLiteral("设备列表文件1参数设置失败！"), 2));
+        QVERIFY(logged(QStringLiteral("设备列表文件1参数设置失败！"), CAppLog::Error));
     }
 
     void refusedNameWarnsButSucceeds()
@@ -404,7 +427,8 @@ private slots:
         sim->addFault(FaultRule{FaultKind::RefuseName});
         click(d, "btn_save");
         const QString warning = QStringLiteral("设备不支持文件名写入功能，如需设置文件名，请升级设备硬件版本！");
-        QCOMPARE(logLines, (QList<QPair<QString, int>>{{kHost + "设备" + kSaved + '\n', 0}, {kHost + warning + '\n', 1}}));
+        QCOMPARE(logLines, (QList<QPair<QString, int>>{{kHost + "设备" + kSaved + '\n', CAppLog::Info},
+                                                       {kHost + warning + '\n', CAppLog::Warning}}));
         QCOMPARE(texts(), QStringList{kSaved + QStringLiteral("但") + warning});
         edit(d, "edit_fileName")->clear();   // an empty name is not sent, so it never warns
         sim->clearRecords();

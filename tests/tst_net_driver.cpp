@@ -10,6 +10,8 @@
 #include "drivertestpeer.h"
 #include "listsettingdialog.h"
 #include "modbusframes.h"
+#include "modbusrequests.h"
+#include "simregmap.h"
 
 #include <QPushButton>
 #include <QSignalSpy>
@@ -18,6 +20,7 @@
 using devpage::fault;
 using klvsim::FaultKind;
 using namespace drivertest;
+namespace reg = klvsim::reg;
 
 namespace {
 
@@ -31,11 +34,11 @@ bool runOperation(ModbusDriver &link, int function)
     qint32 first = 0, second = 0;
     QByteArray reply;
     switch (function) {
-    case 0x03: return link.readRegisters(8, 8, values);
-    case 0x10: return link.writeRegister(32, 1);
-    case 0x40: return link.writeBlock(50, QByteArray("AB\0", 3));
-    case 0x41: return link.readRegisterLimit(208, first, second);
-    default: return link.readBlock(254, reply);
+    case 0x03: return link.readRegisters(reg::Status, 8, values);
+    case 0x10: return link.writeRegister(reg::Output, 1);
+    case 0x40: return link.writeBlock(reg::NameBlockBase + 1, QByteArray("AB\0", 3));
+    case 0x41: return link.readRegisterLimit(reg::ListFile, first, second);
+    default: return link.readBlock(reg::DevInfoBlock, reply);
     }
 }
 
@@ -45,18 +48,17 @@ bool runOperation(ModbusDriver &link, int function)
 QStringList describe(const QList<QByteArray> &frames)
 {
     QStringList out;
-    for (const QByteArray &f : frames) {
-        const QString at = QString::number(quint8(f.at(8)) << 8 | quint8(f.at(9)));
-        const quint32 value = f.size() < 17 ? 0 : quint32(frameId(f.mid(13))) << 16 | frameId(f.mid(15));
-        switch (quint8(f.at(7))) {
-        case 0x03: out << "R" + at + "x" + QString::number(quint8(f.at(11))); break;
+    for (const SeenRequest &r : decodeRequests(frames)) {
+        const QString at = QString::number(r.address);
+        switch (r.function) {
+        case 0x03: out << "R" + at + "x" + QString::number(r.registers); break;
         case 0x10:
-            out << (quint8(f.at(6)) == 0xA0 ? "I" + at + "=" + QString::number(qint32(value))
-                                            : "F" + at + "=" + QString::number(ModbusFrames::bitsToFloat(value)));
+            out << (r.unit == 0xA0 ? "I" + at + "=" + QString::number(qint32(r.value))
+                                   : "F" + at + "=" + QString::number(ModbusFrames::bitsToFloat(r.value)));
             break;
         case 0x42: out << "B" + at; break;
         case 0x41: out << "L" + at; break;
-        case 0x40: out << "N" + at + ":" + QString::fromLatin1(f.mid(11).toHex()); break;
+        case 0x40: out << "N" + at + ":" + QString::fromLatin1(r.data.toHex()); break;
         default: out << "BAD";
         }
     }
@@ -130,10 +132,10 @@ void TestNetDriver::attemptsResendTheSameFrame()
     const QString timeout = QString::fromUtf8("读取超时：寄存器地址8\n");
     for (const int silent : {3, 1}) {
         sim->clearRecords();
-        sim->addFault(fault(FaultKind::Silent, 0x03, 8, silent));
+        sim->addFault(fault(FaultKind::Silent, 0x03, reg::Status, silent));
         const int before = logCount(timeout);
         QVector<quint32> values;
-        QCOMPARE(driver->readRegisters(8, 8, values), silent < 3);
+        QCOMPARE(driver->readRegisters(reg::Status, 8, values), silent < 3);
         const QList<QByteArray> requests = sim->modbusRequests();
         QCOMPARE(requests.size(), qMin(silent + 1, 3));
         QCOMPARE(requests.count(requests.at(0)), requests.size());
@@ -144,18 +146,18 @@ void TestNetDriver::attemptsResendTheSameFrame()
 
 void TestNetDriver::busyRefusesSecondTransaction()
 {
-    sim->addFault(fault(FaultKind::Delay, 0x03, 8, 1, 150));
+    sim->addFault(fault(FaultKind::Delay, 0x03, reg::Status, 1, 150));
     bool nestedResult = true;
     QTimer::singleShot(50, driver.get(), [&] {
         quint32 value = 0;
-        nestedResult = driver->readRegister(28, value);
+        nestedResult = driver->readRegister(reg::TestFunc, value);
     });
     QVector<quint32> values;
-    QVERIFY(driver->readRegisters(8, 8, values));
+    QVERIFY(driver->readRegisters(reg::Status, 8, values));
     QVERIFY(!nestedResult);
     QCOMPARE(sim->modbusRequests().size(), 1);
     quint32 value = 0;
-    QVERIFY(driver->readRegister(28, value));   // nothing left busy
+    QVERIFY(driver->readRegister(reg::TestFunc, value));   // nothing left busy
 }
 
 void TestNetDriver::identifierWraps()
@@ -163,8 +165,8 @@ void TestNetDriver::identifierWraps()
     driver->setLastTransactionId(65534);
     quint32 value = 0;
     for (const quint16 id : {65535, 0, 1}) {
-        QVERIFY(driver->readRegister(8, value));
-        QCOMPARE(frameId(sim->modbusRequests().last()), id);
+        QVERIFY(driver->readRegister(reg::Status, value));
+        QCOMPARE(decodeRequest(sim->modbusRequests().last()).transaction, int(id));
     }
 }
 
@@ -174,21 +176,21 @@ void TestNetDriver::staleRepliesNeverAnswerTheNextRequest()
     // the next read waits for its own. The output changed in between, so
     // the answers differ.
     sim->panelSetOutput(false);
-    sim->addFault(fault(FaultKind::Late, 0x03, 8, 1, 1000));
+    sim->addFault(fault(FaultKind::Late, 0x03, reg::Status, 1, 1000));
     QVector<quint32> values;
-    QVERIFY(!driver->readRegisters(8, 8, values));
+    QVERIFY(!driver->readRegisters(reg::Status, 8, values));
     sim->panelSetOutput(true);
-    sim->addFault(fault(FaultKind::Delay, 0x03, 8, 1, 250));
-    QVERIFY(driver->readRegisters(8, 8, values));
+    sim->addFault(fault(FaultKind::Delay, 0x03, reg::Status, 1, 250));
+    QVERIFY(driver->readRegisters(reg::Status, 8, values));
     QCOMPARE(values.at(0) & 1u, 1u);
     // A reply in pieces: the first piece fails the read at once, the rest
     // is discarded, not read with the next reply.
     sim->panelSetOutput(false);
-    sim->addFault(fault(FaultKind::Split, 0x03, 8, 1, 60));
-    QVERIFY(!driver->readRegisters(8, 8, values));
+    sim->addFault(fault(FaultKind::Split, 0x03, reg::Status, 1, 60));
+    QVERIFY(!driver->readRegisters(reg::Status, 8, values));
     QTest::qWait(250);
-    QVERIFY(driver->readRegisters(8, 8, values));
-    QCOMPARE(values.at(0), sim->value(8));
+    QVERIFY(driver->readRegisters(reg::Status, 8, values));
+    QCOMPARE(values.at(0), sim->value(reg::Status));
     QCOMPARE(values.at(0) & 1u, 0u);
 }
 
@@ -300,17 +302,18 @@ void TestNetDriver::requestsOnTheWire()
 
 void TestNetDriver::garbageCounts_data()
 {
-    QTest::addColumn<int>("function");   // 0x03@210: steps of a file; 0x41: a limit pair
+    QTest::addColumn<int>("function");   // 0x03 at the step count: steps of a file; 0x41: a limit pair
     QTest::addColumn<int>("address");
     QTest::addColumn<quint32>("count");
     QTest::addColumn<bool>("ok");
-    QTest::newRow("steps negative") << 0x03 << 210 << 0xFFFFFFFFu << false;
-    QTest::newRow("steps above listStepMax") << 0x03 << 210 << 11u << false;
-    QTest::newRow("steps at listStepMax") << 0x03 << 210 << 10u << true;
-    QTest::newRow("file count negative") << 0x41 << 208 << 0x80000000u << false;
-    QTest::newRow("file count above 100000") << 0x41 << 208 << 100001u << false;
-    QTest::newRow("file count 100000") << 0x41 << 208 << 100000u << true;
-    QTest::newRow("step max billions") << 0x41 << 210 << 0x7FFFFFFFu << false;
+    const int steps = reg::StepCount, files = reg::ListFile;
+    QTest::newRow("steps negative") << 0x03 << steps << 0xFFFFFFFFu << false;
+    QTest::newRow("steps above listStepMax") << 0x03 << steps << 11u << false;
+    QTest::newRow("steps at listStepMax") << 0x03 << steps << 10u << true;
+    QTest::newRow("file count negative") << 0x41 << files << 0x80000000u << false;
+    QTest::newRow("file count above 100000") << 0x41 << files << 100001u << false;
+    QTest::newRow("file count 100000") << 0x41 << files << 100000u << true;
+    QTest::newRow("step max billions") << 0x41 << steps << 0x7FFFFFFFu << false;
 }
 
 void TestNetDriver::garbageCounts()
@@ -323,11 +326,13 @@ void TestNetDriver::garbageCounts()
     QFETCH(quint32, count);
     QFETCH(bool, ok);
     peer->respond = [&](const QByteArray &request) {
-        const int f = quint8(request.at(7)), at = quint8(request.at(9));
+        const SeenRequest r = decodeRequest(request);
+        const int f = r.function, at = r.address;
         if (f == 0x42)
-            return request.left(4) + (at == 254 ? hex("00 c3 01 42") + QByteArray(193, '\0') : hex("00 02 01 42"));
+            return request.left(4)
+                   + (at == reg::DevInfoBlock ? hex("00 c3 01 42") + QByteArray(193, '\0') : hex("00 02 01 42"));
         QByteArray reply = goodReply(request);   // limit pairs: 1, 10
-        if (f == 0x03 && at == 210)
+        if (f == 0x03 && at == reg::StepCount)
             reply.replace(9, 12, QByteArray(12, '\0'));
         for (int i = 0; f == function && at == address && i < 4; ++i)
             reply[(f == 0x41 ? 12 : 9) + i] = char(count >> (24 - 8 * i));
@@ -360,11 +365,12 @@ void TestNetDriver::echoAndSamplingTimers()
     driver->startSampling();
     driver->startSampling();
     QCOMPARE(describe(sim->modbusRequests()), (QStringList{"R8x8", "R10x6"}));
-    QVERIFY(waitUntil([&] { return echoes.count() >= 2 && samples.count() >= 2; }, 3000));
+    QVERIFY(waitUntil([&] { return echoes.count() >= 2; }, 3000));
+    QVERIFY(waitUntil([&] { return samples.count() >= 2; }, 3000));
     driver->stopEcho();
     driver->stopSampling();
     QVERIFY(driver->setTestFunc(3));
-    sim->setValue(230, 0xFFFE8001);   // both halves unsigned 16-bit
+    sim->setValue(reg::RunningData, 0xFFFE8001);   // both halves unsigned 16-bit
     driver->setSamplingInterval(60000);
     driver->startSampling();
     sim->clearRecords();
@@ -389,7 +395,7 @@ void TestNetDriver::lostOnlyAfterMoreThanTwentySeconds()
     driver->startSampling();
     now = now.addMSecs(15000);
     driver->onEchoTimeOut();
-    sim->addFault(fault(FaultKind::WrongLength, 0x03, 8, -1));
+    sim->addFault(fault(FaultKind::WrongLength, 0x03, reg::Status, -1));
     QVERIFY(driver->setTestFunc(0));
     now = now.addMSecs(20999);
     driver->onEchoTimeOut();
@@ -397,7 +403,7 @@ void TestNetDriver::lostOnlyAfterMoreThanTwentySeconds()
     // A tick while another transaction waits fails through the busy rule,
     // sends nothing, and counts like any failure.
     now = now.addMSecs(1);
-    sim->addFault(fault(FaultKind::Delay, 0x03, 28, 1, 150));
+    sim->addFault(fault(FaultKind::Delay, 0x03, reg::TestFunc, 1, 150));
     sim->clearRecords();
     QTimer::singleShot(50, driver.get(), [this] { driver->onEchoTimeOut(); });
     int code = -1;
@@ -441,7 +447,7 @@ void TestNetDriver::resetInTheMiddleOfAListFileWrite()
     dialog.setListLimits(0, 60, 0, 20, 10, 100);
     QVERIFY(boxes.texts.isEmpty());   // file 1 was read
     const int stores = sim->storeCount();
-    klvsim::FaultRule drop = fault(FaultKind::Drop, 0x10, 218, 1);
+    klvsim::FaultRule drop = fault(FaultKind::Drop, 0x10, reg::StepVoltage, 1);
     drop.skip = 1;   // the link drops while the steps are written
     sim->addFault(drop);
     sim->clearRecords();

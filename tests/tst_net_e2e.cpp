@@ -7,6 +7,7 @@
 #include "devwidget_klv2400.h"
 #include "filedialoganswerer.h"
 #include "mainwindow.h"
+#include "simregmap.h"
 #include "simsupply.h"
 #include "testsupport.h"
 
@@ -69,8 +70,10 @@ void initTestCase()
     for (const QNetworkInterface &iface : QNetworkInterface::allInterfaces())
         QVERIFY2(iface.flags() & QNetworkInterface::IsLoopBack, "not a fresh network namespace; nothing was sent");
     // One usable adapter: the program's end of a veth pair (the peer end has no address).
-    QVERIFY(ip({"link", "add", "klv0", "type", "veth", "peer", "name", "klv1"}) && ip({"addr", "add", "10.77.0.1/24", "dev", "klv0"})
-            && ip({"link", "set", "klv0", "up"}) && ip({"link", "set", "klv1", "up"}));
+    QVERIFY(ip({"link", "add", "klv0", "type", "veth", "peer", "name", "klv1"}));
+    QVERIFY(ip({"addr", "add", "10.77.0.1/24", "dev", "klv0"}));
+    QVERIFY(ip({"link", "set", "klv0", "up"}));
+    QVERIFY(ip({"link", "set", "klv1", "up"}));
     QVERIFY(waitUntil([] { return adapterCandidates(systemAdapters()) == QStringList{"10.77.0.1(klv0)"}; }, 5000));
 
     work = std::make_unique<TempWorkDir>();
@@ -95,7 +98,8 @@ void searchConnectAndRefuseTheDuplicate()
 {
     window->findChild<QToolButton *>("tbtn_searchDev")->click();
     QVERIFY(waitUntil([&] { return window->findChildren<DevBriefInfoWidget *>().size() == 3; }, 10000));
-    QVERIFY(card("127.0.0.11") && card("127.0.0.12") && card("127.0.0.13"));
+    for (const char *ip : {"127.0.0.11", "127.0.0.12", "127.0.0.13"})
+        QVERIFY2(card(ip), ip);
     card(kIp)->findChild<QPushButton *>("btn_devConnect")->click();
     auto *tabs = window->findChild<QTabWidget *>("tabWidget");
     QVERIFY(waitUntil([&] { return tabs->count() == 1; }, 15000));
@@ -106,7 +110,8 @@ void searchConnectAndRefuseTheDuplicate()
     MessageBoxAnswerer answer;
     card(kIp)->findChild<QPushButton *>("btn_devConnect")->click();
     QVERIFY(waitUntil([&] { return !answer.texts.isEmpty(); }, 5000));
-    QCOMPARE(answer.titles + answer.texts, QStringList({"提示", "设备已添加！"}));
+    QCOMPARE(answer.titles, QStringList{"提示"});
+    QCOMPARE(answer.texts, QStringList{"设备已添加！"});
     QCOMPARE(tabs->count(), 1);
 }
 
@@ -117,12 +122,15 @@ void runIsRecordedAndImported()
     QWidget *indicator = pageChild<QWidget>("widget_isOutput");
     auto *vol = pageChild<QCustomPlot>("widget_plot_Vol");
     auto *cur = pageChild<QCustomPlot>("widget_plot_Cur");
-    QVERIFY(indicator && vol && cur);
+    QVERIFY(indicator);
+    QVERIFY(vol);
+    QVERIFY(cur);
     int samples = 0;   // those reaching the page while it shows the run as on
     connect(&page->deviceDriver(), &DevDriver_KLV2400::sigPassSamplingValue, this,
             [&](ST_SamplingValue) { samples += indicator->isVisibleTo(page); });
     pageChild<QToolButton>("tbtn_startOutput")->click();
-    QVERIFY(indicator->isVisibleTo(page) && supply->outputOn());
+    QVERIFY(indicator->isVisibleTo(page));
+    QVERIFY(supply->outputOn());
     QVERIFY(waitUntil([&] { return samples >= 15; }, 15000));
     supply->panelSetOutput(false);   // the supply's own panel ends the run; the next echo closes the file
     QVERIFY(waitUntil([&] { return !indicator->isVisibleTo(page); }, 5000));
@@ -144,15 +152,18 @@ void runIsRecordedAndImported()
     FileDialogAnswerer pick(csv);   // importing gives the same curves, to the file's six digits
     pageChild<QToolButton>("tbtn_plotImport")->click();
     QCOMPARE(pageChild<QLabel>("lab_importPlotName")->text(), files.first());
-    QVERIFY(vol->graph(0)->data()->size() == received && cur->graph(0)->data()->size() == received);
+    QCOMPARE(vol->graph(0)->data()->size(), received);
+    QCOMPARE(cur->graph(0)->data()->size(), received);
     const auto close = [](double a, double b) { return qAbs(a - b) <= 5e-6 * qMax(1.0, qAbs(b)); };
     for (int i = 0; i < received; ++i) {
         const QStringList fields = lines.at(i + 2).split(',');
         const QCPGraphData v = *vol->graph(0)->data()->at(i), c = *cur->graph(0)->data()->at(i);
         QCOMPARE(QVector<double>({v.key, v.value, c.value}),
                  QVector<double>({fields.value(0).toDouble(), fields.value(1).toDouble(), fields.value(2).toDouble()}));
-        QVERIFY2(close(v.key, liveVol[i].key) && close(v.value, liveVol[i].value) && close(c.value, liveCur[i].value),
-                 qPrintable(QString("row %1: %2 differs from the live sample").arg(i).arg(lines.at(i + 2))));
+        const QString differs = QString("row %1: %2 differs from the live sample").arg(i).arg(lines.at(i + 2));
+        QVERIFY2(close(v.key, liveVol[i].key), qPrintable(differs));
+        QVERIFY2(close(v.value, liveVol[i].value), qPrintable(differs));
+        QVERIFY2(close(c.value, liveCur[i].value), qPrintable(differs));
     }
 }
 
@@ -168,7 +179,7 @@ void settingsAndListFileReachTheSupply()
         dialog->findChild<QPushButton *>("btn_cancel")->click();
     });
     pageChild<QToolButton>("tbtn_systemSetting")->click();
-    QCOMPARE(supply->committedFloatValue(122), 55.5f);   // over-voltage, committed once
+    QCOMPARE(supply->committedFloatValue(klvsim::reg::OverVol), 55.5f);   // committed once
     QCOMPARE(supply->commitCount(), commits + 1);
     QCOMPARE(answer.texts, QStringList{"系统参数设置成功！"});
     onDialog("ListSettingDialog", [](QDialog *dialog) {
@@ -178,7 +189,9 @@ void settingsAndListFileReachTheSupply()
     });
     pageChild<QToolButton>("tbtn_listSetting")->click();
     const klvsim::SimListFile list = supply->listFile(1);
-    QVERIFY(list.name == "E2E-RUN" && list.cycleTimes == 3 && !list.steps.isEmpty());
+    QCOMPARE(list.name, QByteArray("E2E-RUN"));
+    QCOMPARE(list.cycleTimes, 3);
+    QVERIFY(!list.steps.isEmpty());
     QCOMPARE(answer.texts.last(), QString("列表文件1参数设置成功！"));
 }
 

@@ -104,25 +104,26 @@ void TestNetSim::init()
 
 void TestNetSim::modbusFraming()
 {
-    sim->setFloatValue(10, 12.5f);
-    sim->setFloatValue(12, 1.25f);
-    QByteArray reply = client.transact(readReq(0x1234, 8, 8), 25);
+    sim->setFloatValue(reg::Voltage, 12.5f);
+    sim->setFloatValue(reg::Current, 1.25f);
+    QByteArray reply = client.transact(readReq(0x1234, reg::Status, 8), 25);
     QCOMPARE(reply.left(21), hex("1234 0000 0013 01 03 10 00000000 41480000 3fa00000"));
     QCOMPARE(reply.size(), 25);
     // A write is echoed in 12 bytes, with the unit it came with.
-    QCOMPARE(client.transact(writeReq(0x0102, 0xA0, 96, {1}), 12), hex("0102 0000 0006 a0 10 0060 0002"));
+    QCOMPARE(client.transact(writeReq(0x0102, 0xA0, reg::Priority, {1}), 12),
+             hex("0102 0000 0006 a0 10 0060 0002"));
     // Two requests in one write: two replies in order.
-    client.send(readReq(21, 8, 8) + writeReq(22, 1, 84, {fbits(3)}));
+    client.send(readReq(21, reg::Status, 8) + writeReq(22, 1, reg::SetCurrent, {fbits(3)}));
     reply = client.receive(37);
     QCOMPARE(reply.size(), 37);
     QCOMPARE(reply.left(2) + reply.mid(25, 2), hex("0015 0016"));
     // One request in pieces: one reply once it is whole.
-    client.send(writeReq(23, 1, 82, {fbits(9)}).left(3));
+    client.send(writeReq(23, 1, reg::SetVoltage, {fbits(9)}).left(3));
     QCOMPARE(client.quiet(60), QByteArray());
-    QCOMPARE(client.transact(writeReq(23, 1, 82, {fbits(9)}).mid(3), 12).size(), 12);
-    QCOMPARE(sim->floatValue(82), 9.0f);
+    QCOMPARE(client.transact(writeReq(23, 1, reg::SetVoltage, {fbits(9)}).mid(3), 12).size(), 12);
+    QCOMPARE(sim->floatValue(reg::SetVoltage), 9.0f);
     // Refused requests get exception replies: a value just above the maximum, another unit.
-    QCOMPARE(client.transact(writeReq(3, 1, 82, {fbits(61)}), 9), hex("0003 0000 0003 01 90 03"));
+    QCOMPARE(client.transact(writeReq(3, 1, reg::SetVoltage, {fbits(61)}), 9), hex("0003 0000 0003 01 90 03"));
     QCOMPARE(client.transact(mbap(6, 2, hex("03 0008 0002")), 9), hex("0006 0000 0003 02 83 0b"));
     // A header that cannot start a frame puts the stream out of step: the link is dropped.
     const int seen = sim->modbusRequests().size();
@@ -138,24 +139,25 @@ void TestNetSim::settingsActOnlyAfterCommitAndStore()
         for (const auto &w : writes)
             QCOMPARE(client.transact(writeReq(tid++, 0xA0, w.first, {w.second}), 12).size(), 12);
     };
-    auto voltage = [&] { return bitsf(at32(client.transact(readReq(tid++, 10, 2), 13), 9)); };
-    const float before = sim->committedFloatValue(82);
+    auto voltage = [&] { return bitsf(at32(client.transact(readReq(tid++, reg::Voltage, 2), 13), 9)); };
+    const float before = sim->committedFloatValue(reg::SetVoltage);
     sim->panelSetOutput(true);
-    write({{82, fbits(15)}, {228, 4}});
-    QCOMPARE(sim->floatValue(82), 15.0f);   // read back as written, but not yet acting
+    write({{reg::SetVoltage, fbits(15)}, {reg::SeqFile, 4}});
+    QCOMPARE(sim->floatValue(reg::SetVoltage), 15.0f);   // read back as written, but not yet acting
     QCOMPARE(voltage(), before);
-    QVERIFY(sim->committedValue(228) != 4u);
-    write({{48, 1}});   // commit
-    QCOMPARE(sim->committedValue(228), 4u);
+    QVERIFY(sim->committedValue(reg::SeqFile) != 4u);
+    write({{reg::Commit, 1}});   // commit
+    QCOMPARE(sim->committedValue(reg::SeqFile), 4u);
     QCOMPARE(voltage(), 15.0f);
     // A list file is kept only when stored; unstored edits go when another file is selected.
-    write({{208, 3}, {210, 1}, {212, 5}, {216, 1}, {218, fbits(7.25f)}, {226, 1}});
-    write({{212, 9}, {208, 2}, {208, 3}});
-    QCOMPARE(client.transact(readReq(tid++, 210, 4), 17).mid(9), hex("00000001 00000005"));
+    write({{reg::ListFile, 3}, {reg::StepCount, 1}, {reg::CycleTimes, 5}, {reg::Step, 1},
+           {reg::StepVoltage, fbits(7.25f)}, {reg::Store, 1}});
+    write({{reg::CycleTimes, 9}, {reg::ListFile, 2}, {reg::ListFile, 3}});
+    QCOMPARE(client.transact(readReq(tid++, reg::StepCount, 4), 17).mid(9), hex("00000001 00000005"));
     QCOMPARE(sim->listFile(3).steps.value(0).voltage, 7.25f);
     // Names travel in block 49 + file number.
-    QCOMPARE(client.transact(blockWrite(tid++, 51, "Charge\0"), 11).size(), 11);
-    QCOMPARE(client.transact(blockRead(tid++, 51), 16).mid(9, 7), QByteArray("Charge\0", 7));
+    QCOMPARE(client.transact(blockWrite(tid++, reg::NameBlockBase + 2, "Charge\0"), 11).size(), 11);
+    QCOMPARE(client.transact(blockRead(tid++, reg::NameBlockBase + 2), 16).mid(9, 7), QByteArray("Charge\0", 7));
 }
 
 void TestNetSim::faultyBytes()
@@ -163,13 +165,18 @@ void TestNetSim::faultyBytes()
     // kind, request, reply size, function byte: the header stays consistent with the bytes sent.
     using K = FaultKind;
     const QList<std::tuple<FaultKind, QByteArray, int, int>> cases = {
-        {K::WrongLength, readReq(1, 8, 8), 26, 0x03}, {K::WrongLength, writeReq(2, 1, 82, {1}), 13, 0x10},
-        {K::ErrorByte, blockRead(3, 254), 185, 0xC2}, {K::ShortDevInfo, blockRead(4, 254), 180, 0x42},
-        {K::Exception, writeReq(5, 1, 82, {1}), 9, 0x90}, {K::RefuseName, blockWrite(6, 50, "AB"), 9, 0xC0}};
+        {K::WrongLength, readReq(1, reg::Status, 8), 26, 0x03},
+        {K::WrongLength, writeReq(2, 1, reg::SetVoltage, {1}), 13, 0x10},
+        {K::ErrorByte, blockRead(3, reg::DevInfoBlock), 185, 0xC2},
+        {K::ShortDevInfo, blockRead(4, reg::DevInfoBlock), 180, 0x42},
+        {K::Exception, writeReq(5, 1, reg::SetVoltage, {1}), 9, 0x90},
+        {K::RefuseName, blockWrite(6, reg::NameBlockBase + 1, "AB"), 9, 0xC0}};
     for (const auto &[kind, request, size, fn] : cases) {
         sim->addFault(fault(kind, -1, -1, 1));
         const QByteArray r = client.transact(request, size);
-        QVERIFY2(r.size() == size && uchar(r[7]) == fn && at16(r, 4) == size - 6, r.toHex().constData());
+        QCOMPARE(r.size(), size);
+        QCOMPARE(int(uchar(r[7])), fn);
+        QCOMPARE(at16(r, 4), size - 6);
     }
     QCOMPARE(sim->listFile(1).name, QByteArray("DEMO"));   // the refused name is not taken
 }
@@ -178,33 +185,33 @@ void TestNetSim::faultsOnTheStream()
 {
     // Silent: not answered and not carried out; the retried frame is.
     sim->addFault(fault(FaultKind::Silent, -1, -1, 1));
-    client.send(writeReq(1, 1, 82, {fbits(31)}));
+    client.send(writeReq(1, 1, reg::SetVoltage, {fbits(31)}));
     QCOMPARE(client.quiet(150), QByteArray());
-    QVERIFY(sim->floatValue(82) != 31.0f);
-    QCOMPARE(client.transact(writeReq(1, 1, 82, {fbits(31)}), 12).size(), 12);
-    QCOMPARE(sim->floatValue(82), 31.0f);
+    QVERIFY(sim->floatValue(reg::SetVoltage) != 31.0f);
+    QCOMPARE(client.transact(writeReq(1, 1, reg::SetVoltage, {fbits(31)}), 12).size(), 12);
+    QCOMPARE(sim->floatValue(reg::SetVoltage), 31.0f);
     // Delayed: nothing for a while, then the reply, and the one behind it in order.
     sim->addFault(fault(FaultKind::Delay, 3, -1, 1, 400));
-    client.send(readReq(5, 8, 8) + readReq(6, 8, 2));
+    client.send(readReq(5, reg::Status, 8) + readReq(6, reg::Status, 2));
     QCOMPARE(client.quiet(150), QByteArray());
     QCOMPARE(client.receive(38, 3000).mid(25, 2), hex("0006"));
     // Split: the reply arrives in pieces that make up the whole.
     sim->addFault(fault(FaultKind::Split, 3, -1, 1, 300));
-    client.send(readReq(7, 8, 8));
+    client.send(readReq(7, reg::Status, 8));
     const QByteArray first = client.receive(1);
     QVERIFY(first.size() < 25);
     QCOMPARE(first + client.receive(25 - first.size(), 3000), hex("0007 0000 0013 01 03 10") + QByteArray(16, '\0'));
     // Never answer: this connection stays open and quiet; a fresh one is served.
     sim->addFault(fault(FaultKind::NeverAnswer, -1, -1, 1));
-    client.send(readReq(8, 8, 8) + readReq(9, 8, 8));
+    client.send(readReq(8, reg::Status, 8) + readReq(9, reg::Status, 8));
     QCOMPARE(client.quiet(100), QByteArray());
     QCOMPARE(client.socket.state(), QAbstractSocket::ConnectedState);
     Tcp other;
     QVERIFY(other.open("127.0.0.11"));
-    QCOMPARE(other.transact(readReq(3, 8, 8), 25).size(), 25);
+    QCOMPARE(other.transact(readReq(3, reg::Status, 8), 25).size(), 25);
     // Drop: the connection closes without a byte.
     sim->addFault(fault(FaultKind::Drop, 0x42, -1, 1));
-    other.send(blockRead(4, 254));
+    other.send(blockRead(4, reg::DevInfoBlock));
     QVERIFY(other.closed());
     QCOMPARE(other.socket.readAll(), QByteArray());
 }
@@ -231,8 +238,8 @@ void TestNetSim::threeSuppliesAnswerOneBroadcast()
 void TestNetSim::udpStatusClearAlarmAndFaults()
 {
     QCOMPARE(wire::crc16("123456789"), quint16(0x4B37));
-    sim->setValue(28, 3);
-    sim->setFloatValue(10, 12.5f);
+    sim->setValue(reg::TestFunc, 3);
+    sim->setFloatValue(reg::Voltage, 12.5f);
     sim->raiseAlarm(3);
     Udp client;
     client.send(statusReq, "127.0.0.11");
@@ -276,7 +283,7 @@ void TestNetSim::onlyLoopbackSendersAreServed()
     udp.send(statusReq, "127.0.0.11");
     QCOMPARE(udp.collect(1).value(0).data().size(), 21);
     QVERIFY(tcp[1].open("127.0.0.11"));
-    QCOMPARE(tcp[1].transact(readReq(1, 8, 2), 13).size(), 13);
+    QCOMPARE(tcp[1].transact(readReq(1, reg::Status, 2), 13).size(), 13);
 }
 
 QTEST_GUILESS_MAIN(TestNetSim)

@@ -189,7 +189,8 @@ private slots:
                 QFile file("historyData/" + name);
                 QVERIFY(file.open(QIODevice::ReadOnly));
                 const QByteArray bytes = file.readAll(), body = bytes.mid(historycsv::headerBytes().size());
-                QVERIFY2(bytes.startsWith(historycsv::headerBytes()) && bytes.endsWith('\n'), qPrintable(name));
+                QVERIFY2(bytes.startsWith(historycsv::headerBytes()), qPrintable(name));
+                QVERIFY2(bytes.endsWith('\n'), qPrintable(name));
                 QVERIFY(historycsv::isMarkerLine(bytes.left(bytes.indexOf('\n'))));
                 reimported += historycsv::parseRows(body).times.size();
                 for (const QByteArray &line : body.split('\n').mid(0, body.count('\n')))
@@ -211,7 +212,8 @@ private slots:
         qInfo("soak: resident memory %lld KiB after start-up, %lld KiB halfway, %lld KiB at the end, of which "
               "about %lld KiB this test's own record of the samples",
               rssStart, rssHalfway, rssEnd, recordBytes / 1024);
-        QVERIFY(strays == 0 && samples > 0);
+        QCOMPARE(strays, 0);
+        QVERIFY(samples > 0);
         QCOMPARE(rows, samples);
         QCOMPARE(reimported, samples);
     }

@@ -17,9 +17,12 @@ QVector<double> keys(MyCustomPlot &plot)
         k << it->key;
     return k;
 }
-#define RANGE(axis, lo, up)                                                                         \
-    QVERIFY2(qAbs(axis->range().lower - (lo)) < 1e-9 && qAbs(axis->range().upper - (up)) < 1e-9, \
-             qPrintable(QStringLiteral("[%1, %2]").arg(axis->range().lower).arg(axis->range().upper)))
+#define RANGE(axis, lo, up)                                                                      \
+    do {                                                                                         \
+        const QString shown = QStringLiteral("[%1, %2]").arg(axis->range().lower).arg(axis->range().upper); \
+        QVERIFY2(qAbs(axis->range().lower - (lo)) < 1e-9, qPrintable(shown));                   \
+        QVERIFY2(qAbs(axis->range().upper - (up)) < 1e-9, qPrintable(shown));                   \
+    } while (false)
 void mouse(QWidget *w, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons)
 {
     QMouseEvent ev(type, pos, w->mapToGlobal(pos), button, buttons, Qt::NoModifier);

@@ -84,7 +84,8 @@ private slots:
             w.setCurrentValue(3);
             w.resize(300, 200);
             const QImage img = paint(w);
-            QVERIFY2(isAt(img, f.on, f.onColour) && isAt(img, f.off, f.offColour), qPrintable(QString::number(f.style)));
+            QVERIFY2(isAt(img, f.on, f.onColour), qPrintable(QString::number(f.style)));
+            QVERIFY2(isAt(img, f.off, f.offColour), qPrintable(QString::number(f.style)));
             QCOMPARE(qAlpha(img.pixel(0, 0)), 0);   // outside the centred square
             // The percent text is drawn over the figure only when asked for.
             w.setShowPercent(true);
@@ -112,7 +113,8 @@ private slots:
 
         // Released: off the screen at once, even if a modal loop delays the deletion.
         form->onDone();
-        QVERIFY(form && !form->isVisible());
+        QVERIFY(form);
+        QVERIFY(!form->isVisible());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!form);
     }

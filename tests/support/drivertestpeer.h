@@ -3,6 +3,9 @@
 // Helpers of the driver tests: a scripted raw Modbus TCP peer for replies
 // the simulated supply does not make, and a look into today's log file.
 
+#include "modbusrequests.h"
+#include "simwire.h"
+
 #include <QDate>
 #include <QFile>
 #include <QHostAddress>
@@ -18,11 +21,6 @@ inline QByteArray hex(const char *text)   // spaces are skipped
     return QByteArray::fromHex(text);
 }
 
-inline quint16 frameId(const QByteArray &frame)
-{
-    return quint16(quint8(frame.at(0)) << 8 | quint8(frame.at(1)));
-}
-
 // Lines of today's log file containing fragment.
 inline int logCount(const QString &fragment)
 {
@@ -36,9 +34,10 @@ inline int logCount(const QString &fragment)
 inline QByteArray goodReply(const QByteArray &request)
 {
     QByteArray pdu;
-    switch (quint8(request.at(7))) {
+    const SeenRequest r = decodeRequest(request);
+    switch (r.function) {
     case 0x03:   // data bytes 01 02 03 ...
-        for (pdu = hex("03") + char(2 * quint8(request.at(11))); pdu.size() < 2 + quint8(pdu.at(1));)
+        for (pdu = hex("03") + char(2 * r.registers); pdu.size() < 2 + quint8(pdu.at(1));)
             pdu.append(char(pdu.size() - 1));
         break;
     case 0x10: pdu = request.mid(7, 5); break;   // function, address, count
@@ -76,7 +75,7 @@ private:
     void read(QTcpSocket *socket)
     {
         buffer += socket->readAll();
-        for (int size; buffer.size() >= 6 && buffer.size() >= (size = 6 + frameId(buffer.mid(4)));) {
+        for (int size; (size = klvsim::wire::mbapFrameLength(buffer)) > 0;) {
             requests.append(buffer.left(size));
             buffer.remove(0, size);
             if (const QByteArray reply = respond(requests.last()); !reply.isEmpty())

@@ -4,6 +4,8 @@
 // address, the frames it received, and the application log.
 
 #include "capplog.h"
+#include "modbusrequests.h"
+#include "simregmap.h"
 #include "simsupply.h"
 #include "testsupport.h"
 
@@ -13,8 +15,6 @@
 #include <memory>
 
 namespace devpage {
-
-inline quint16 be16(const QByteArray &f, int at) { return quint16((quint8(f.at(at)) << 8) | quint8(f.at(at + 1))); }
 
 // One single-value write (function 0x10) as the supply received it.
 struct Write {
@@ -26,19 +26,18 @@ struct Write {
 inline QList<Write> writesSeen(const klvsim::SimSupply &sim)
 {
     QList<Write> writes;
-    for (const QByteArray &f : sim.modbusRequests())
-        if (f.size() == 17 && quint8(f.at(7)) == 0x10)
-            writes.append({quint8(f.at(6)), be16(f, 8), (quint32(be16(f, 13)) << 16) | be16(f, 15)});
+    for (const SeenRequest &r : decodeRequests(sim.modbusRequests()))
+        if (r.function == 0x10 && r.registers == 2)
+            writes.append({r.unit, r.address, r.value});
     return writes;
 }
 
 // Register-read requests (function 0x03) for the given start address.
 inline int readsAt(const klvsim::SimSupply &sim, int address)
 {
-    int n = 0;
-    for (const QByteArray &f : sim.modbusRequests())
-        n += f.size() == 12 && quint8(f.at(7)) == 0x03 && be16(f, 8) == address;
-    return n;
+    const QList<SeenRequest> requests = decodeRequests(sim.modbusRequests());
+    return int(std::count_if(requests.begin(), requests.end(),
+                             [&](const SeenRequest &r) { return r.function == 0x03 && r.address == address; }));
 }
 
 // A fault on requests of the given function and address (-1: any).
@@ -58,8 +57,8 @@ inline std::unique_ptr<klvsim::SimSupply> startSim(const QString &ip, klvsim::Su
     QString error;
     if (!sim->start(&error))
         qFatal("simulated supply did not start: %s", qPrintable(error));
-    sim->setFloatValue(82, 24.5f);
-    sim->setFloatValue(84, 3.25f);
+    sim->setFloatValue(klvsim::reg::SetVoltage, 24.5f);
+    sim->setFloatValue(klvsim::reg::SetCurrent, 3.25f);
     return sim;
 }
 
