@@ -3,7 +3,8 @@
 // Answers the program's modal file dialogs as an operator would: picks the
 // given file, or cancels when the file is empty.
 
-#include <QApplication>
+#include "testsupport.h"
+
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTimer>
@@ -24,11 +25,7 @@ public:
 private:
     void poll()
     {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            auto *dialog = qobject_cast<QFileDialog *>(w);
-            if (!dialog || !dialog->isVisible() || dialog->property("klvAnswered").toBool())
-                continue;
-            dialog->setProperty("klvAnswered", true);
+        for (QFileDialog *dialog : newlyShown<QFileDialog>()) {
             titles << dialog->windowTitle();
             if (file.isEmpty()) {
                 dialog->reject();

@@ -26,6 +26,22 @@ private:
     QString previous;
 };
 
+// The visible top-level windows of type T not handed out before: each is
+// handed out once, so an answerer acts on every dialog exactly once.
+template <typename T>
+QList<T *> newlyShown()
+{
+    QList<T *> shown;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        auto *window = qobject_cast<T *>(w);
+        if (!window || !window->isVisible() || window->property("klvAnswered").toBool())
+            continue;
+        window->setProperty("klvAnswered", true);
+        shown << window;
+    }
+    return shown;
+}
+
 // While alive, presses the button labelled buttonText (the first one when
 // empty) on every QMessageBox that shows, recording its title and text.
 class MessageBoxAnswerer : public QObject
@@ -44,11 +60,7 @@ public:
 private:
     void poll()
     {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            auto *box = qobject_cast<QMessageBox *>(w);
-            if (!box || !box->isVisible() || box->property("klvAnswered").toBool())
-                continue;
-            box->setProperty("klvAnswered", true);
+        for (QMessageBox *box : newlyShown<QMessageBox>()) {
             titles << box->windowTitle();
             texts << box->text();
             QAbstractButton *target = button.isEmpty() && !box->buttons().isEmpty() ? box->buttons().first() : nullptr;
