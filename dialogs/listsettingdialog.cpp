@@ -54,6 +54,8 @@ ListSettingDialog::ListSettingDialog(DevDriver_KLV2400 *driver, QWidget *parent)
     ui->tableView->setColumnWidth(CurrentColumn, 120);
     ui->tableView->horizontalHeader()->setStretchLastSection(true);
 
+    // Each column gets a delegate of its own below, and those paint with the
+    // model's centred alignment; the default delegate centres any other cell.
     ui->tableView->setItemDelegate(new CenterDelegate(this));
     ui->tableView->setItemDelegateForColumn(StepColumn, new ReadOnlyDelegate(this));
     voltageDelegate = new DoubleSpinBoxDelegate(this);

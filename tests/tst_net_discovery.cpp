@@ -5,6 +5,7 @@
 #include "mainwindow.h"
 #include "networksetdlg.h"
 #include "simsupply.h"
+#include "simwire.h"
 #include "testsupport.h"
 
 #include <QLabel>
@@ -112,6 +113,7 @@ class TestNetDiscovery : public QObject
 private slots:
     void onlyExactLengthsOnBothSockets();
     void everyDatagramIsASignOfLife();
+    void lampClearsAnAlarmOnlyOnYes();
     void vethSearchFindsThreeSupplies();
 };
 
@@ -187,6 +189,45 @@ void TestNetDiscovery::everyDatagramIsASignOfLife()
     QVERIFY(QMetaObject::invokeMethod(&card, "onProcessPendingDatagrams"));
     QCOMPARE(text(&card, "lab_outPutState"), QStringLiteral("OC"));
     QCOMPARE(lamp(&card), lampRed);
+}
+
+// The lamp asks about an active alarm only, and only 是 sends the clear-alarm command.
+void TestNetDiscovery::lampClearsAnAlarmOnlyOnYes()
+{
+    QUdpSocket fake;
+    QVERIFY(fake.bind(QHostAddress(QStringLiteral("127.0.0.22")), 7000));
+    quint8 alarmByte = 0;
+    QList<QByteArray> commands;   // everything but the status polls
+    connect(&fake, &QUdpSocket::readyRead, this, [&] {
+        while (fake.hasPendingDatagrams()) {
+            const QNetworkDatagram received = fake.receiveDatagram();
+            if (received.data().size() == 8)
+                fake.writeDatagram(received.makeReply(statusReply(alarmByte, 0x01, "41480000 3fc00000 41960000")));
+            else
+                commands << received.data();
+        }
+    });
+    DevBriefInfoWidget card;
+    card.setBriefInfo({QStringLiteral("127.0.0.22"), 3, QString(), QString()});
+    auto *lampButton = card.findChild<QPushButton *>(QStringLiteral("pushButton"));
+    QVERIFY(waitUntil([&] { return lamp(&card) == lampGreen; }, 5000));
+    MessageBoxAnswerer answerer(QStringLiteral("是"));
+    lampButton->click();   // ON: nothing to clear, nothing asked
+    QVERIFY(answerer.texts.isEmpty());
+
+    alarmByte = 0x18;   // over-current
+    QVERIFY(waitUntil([&] { return lamp(&card) == lampRed; }, 5000));
+    answerer.setButtonText(QStringLiteral("否"));
+    lampButton->click();
+    QCOMPARE(answerer.titles, QStringList{QStringLiteral("提示")});
+    QCOMPARE(answerer.texts, QStringList{QStringLiteral("是否清除当前报警？")});
+    answerer.setButtonText(QStringLiteral("是"));
+    lampButton->click();
+    QCOMPARE(answerer.texts.size(), 2);
+    QByteArray clear = QByteArray::fromHex("0310002a00020400000001");   // to device address 3
+    wire::appendCrc(clear);
+    QVERIFY(waitUntil([&] { return !commands.isEmpty(); }, 2000));
+    QCOMPARE(commands, QList<QByteArray>{clear});   // once, after 是 only
 }
 
 // One search through the machine's own adapter list, as in the field: a veth
