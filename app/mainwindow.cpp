@@ -3,8 +3,8 @@
 
 #include "appsettings.h"
 #include "capplog.h"
+#include "devicetext.h"
 #include "klvresources.h"
-#include "stylesheet.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -45,7 +45,7 @@ void MainWindow::applyStyleSheet()
     QFile css(":/default.css");
     if (!css.open(QIODevice::ReadOnly))
         return;
-    qApp->setStyleSheet(decodeStyleSheet(css.readAll()));
+    qApp->setStyleSheet(decodeUtf8OrGbk(css.readAll()));
     css.close();
 }
 

@@ -3,6 +3,7 @@
 #include "capplog.h"
 #include "devicetext.h"
 #include "modbusframes.h"
+#include "wirebytes.h"
 
 #include <QDebug>
 #include <QThread>
@@ -70,7 +71,7 @@ constexpr quint32 ListSizeSanityLimit = 100000;
 
 float asFloat(quint32 bits)
 {
-    return ModbusFrames::bitsToFloat(bits);
+    return wire::bitsToFloat(bits);
 }
 
 // One read of the values from register `first` through the value at `last`,

@@ -10,7 +10,7 @@
 #include <QVector>
 
 struct ST_EchoValue {
-    quint32 state = 0;   // bit 0 output on, bits 4-7 test function, bits 11-15 alarm code
+    quint32 state = 0;   // the status word: read its fields with state...() below
     float voltage = 0;
     float current = 0;
     float power = 0;
@@ -94,7 +94,8 @@ extern const QStringList alarmNames;
 // The selectable sampling periods in milliseconds.
 extern const QVector<int> samplingIntervals;
 
-// Status-word fields.
+// Status-word fields, for the echo record and the card datagram alike: bit 0
+// output on, bits 4-7 test function, bits 11-15 alarm code.
 inline bool stateOutputOn(quint32 state) { return state & 0x1u; }
 inline int stateTestFunc(quint32 state) { return int((state >> 4) & 0xFu); }
 inline int stateAlarmCode(quint32 state) { return int((state >> 11) & 0x1Fu); }

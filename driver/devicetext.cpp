@@ -2,20 +2,24 @@
 
 #include <QTextCodec>
 
+QString decodeUtf8OrGbk(const QByteArray &bytes)
+{
+    QTextCodec::ConverterState state;
+    const QString text = QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
+    if (state.invalidChars == 0 && state.remainingChars == 0)
+        return text;
+    if (QTextCodec *gbk = QTextCodec::codecForName("GBK"))
+        return gbk->toUnicode(bytes);
+    return text;
+}
+
 QString decodeDeviceText(const QByteArray &bytes)
 {
 #ifdef Q_OS_WIN
     return QTextCodec::codecForLocale()->toUnicode(bytes);
 #else
     // Supplies named on a Chinese Windows PC carry GBK; newer tools write UTF-8.
-    QTextCodec *utf8 = QTextCodec::codecForName("UTF-8");
-    QTextCodec::ConverterState state;
-    const QString text = utf8->toUnicode(bytes.constData(), bytes.size(), &state);
-    if (state.invalidChars == 0 && state.remainingChars == 0)
-        return text;
-    if (QTextCodec *gbk = QTextCodec::codecForName("GBK"))
-        return gbk->toUnicode(bytes);
-    return text;
+    return decodeUtf8OrGbk(bytes);
 #endif
 }
 

@@ -3,10 +3,9 @@
 #include "devicerecords.h"
 #include "devicetext.h"
 #include "modbuscrc.h"
+#include "wirebytes.h"
 
 #include <QStringList>
-
-#include <cstring>
 
 namespace {
 
@@ -21,16 +20,6 @@ QByteArray withCrc(QByteArray frame)
     frame.append(char(crc & 0xFF));
     frame.append(char(crc >> 8));
     return frame;
-}
-
-float bigEndianFloat(const QByteArray &bytes, int offset)
-{
-    quint32 raw = 0;
-    for (int i = 0; i < 4; ++i)
-        raw = (raw << 8) | quint8(bytes.at(offset + i));
-    float value;
-    std::memcpy(&value, &raw, sizeof value);
-    return value;
 }
 
 } // namespace
@@ -73,15 +62,16 @@ std::optional<BriefStatus> parseStatusReply(const QByteArray &datagram)
 {
     if (datagram.size() != statusReplySize)
         return std::nullopt;
-    const quint8 alarmByte = quint8(datagram.at(5));
-    const quint8 stateByte = quint8(datagram.at(6));
+    // Bytes 5-6 are register 9, the low half of the status word: every
+    // field the card shows lies there.
+    const quint32 state = quint32(wire::byteAt(datagram, 5)) << 8 | wire::byteAt(datagram, 6);
     BriefStatus status;
-    status.testFunc = stateByte >> 4;
-    status.outputOn = stateByte & 0x01;
-    status.alarmCode = alarmByte >> 3;
-    status.voltage = bigEndianFloat(datagram, 7);
-    status.current = bigEndianFloat(datagram, 11);
-    status.power = bigEndianFloat(datagram, 15);
+    status.testFunc = stateTestFunc(state);
+    status.outputOn = stateOutputOn(state);
+    status.alarmCode = stateAlarmCode(state);
+    status.voltage = wire::bigEndianFloat(datagram, 7);
+    status.current = wire::bigEndianFloat(datagram, 11);
+    status.power = wire::bigEndianFloat(datagram, 15);
     return status;
 }
 

@@ -2,10 +2,10 @@
 
 #include "capplog.h"
 #include "modbusframes.h"
+#include "wirebytes.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QSerialPort>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -25,7 +25,6 @@ void ModbusDriver::initTransport()
     if (tcpSocket)
         return;
     tcpSocket = new QTcpSocket(this);
-    serialPort = new QSerialPort(this);
 }
 
 bool ModbusDriver::connectDevice(const QString &ip, quint16 port)
@@ -73,9 +72,6 @@ void ModbusDriver::disconnectDevice(bool abort)
             tcpSocket->abort();
         else
             tcpSocket->disconnectFromHost();
-        break;
-    case ConnectedSerial:
-        serialPort->close();
         break;
     default:
         break;
@@ -240,7 +236,7 @@ bool ModbusDriver::readFloatRegisters(quint16 address, quint16 count, QVector<fl
         return false;
     values.reserve(bits.size());
     for (const quint32 b : bits)
-        values.append(ModbusFrames::bitsToFloat(b));
+        values.append(wire::bitsToFloat(b));
     return true;
 }
 
@@ -260,7 +256,7 @@ bool ModbusDriver::writeFloatRegister(quint16 address, float value)
         return false;
     const quint16 id = nextTransactionId();
     return exchange(ModbusFrames::buildWriteRegister(id, ModbusFrames::UnitDefault, address,
-                                                     ModbusFrames::floatToBits(value)),
+                                                     wire::floatToBits(value)),
                     id, ModbusFrames::acceptWriteRegister, address, false);
 }
 

@@ -12,12 +12,12 @@
 #include <functional>
 
 class QTcpSocket;
-class QSerialPort;
 
 class ModbusDriver : public QObject
 {
     Q_OBJECT
 public:
+    // ConnectedSerial is never entered: the program has no serial link.
     enum ConnectState { Disconnected = 0, Connecting = 1, ConnectedTcp = 2, ConnectedSerial = 3 };
 
     explicit ModbusDriver(QObject *parent = nullptr);
@@ -62,7 +62,6 @@ private:
                             bool logging);
 
     QTcpSocket *tcpSocket = nullptr;
-    QSerialPort *serialPort = nullptr;   // never opened: no serial link in this program
     QString m_hostAddress;
     quint16 transactionId = 0;
     int state = Disconnected;

@@ -1,79 +1,42 @@
 #include "modbusframes.h"
 
 #include "devicetext.h"
-
-#include <cstring>
+#include "wirebytes.h"
 
 namespace ModbusFrames {
+
+using wire::appendBigEndian16;
+using wire::appendBigEndian32;
+using wire::bigEndian32;
+using wire::bitsToFloat;
+using wire::byteAt;
+using wire::littleEndian32;
 
 namespace {
 
 constexpr int HeaderSize = 7;
 constexpr int ReadHeaderSize = 9;   // MBAP + function + byte count
 
-void appendU16(QByteArray &frame, quint16 value)
-{
-    frame.append(char(value >> 8));
-    frame.append(char(value & 0xFF));
-}
-
-void appendU32(QByteArray &frame, quint32 value)
-{
-    appendU16(frame, quint16(value >> 16));
-    appendU16(frame, quint16(value & 0xFFFF));
-}
-
-quint8 byteAt(const QByteArray &bytes, int index)
-{
-    return quint8(bytes.at(index));
-}
-
-quint32 bigEndian32(const QByteArray &bytes, int offset)
-{
-    return quint32(byteAt(bytes, offset)) << 24 | quint32(byteAt(bytes, offset + 1)) << 16
-           | quint32(byteAt(bytes, offset + 2)) << 8 | quint32(byteAt(bytes, offset + 3));
-}
-
-quint32 littleEndian32(const QByteArray &bytes, int offset)
-{
-    return quint32(byteAt(bytes, offset)) | quint32(byteAt(bytes, offset + 1)) << 8
-           | quint32(byteAt(bytes, offset + 2)) << 16 | quint32(byteAt(bytes, offset + 3)) << 24;
-}
-
 // MBAP header; pduSize counts the bytes after the unit identifier.
 QByteArray header(quint16 id, int pduSize, quint8 unit)
 {
     QByteArray frame;
     frame.reserve(HeaderSize + pduSize);
-    appendU16(frame, id);
-    appendU16(frame, 0);
-    appendU16(frame, quint16(pduSize + 1));
+    appendBigEndian16(frame, id);
+    appendBigEndian16(frame, 0);
+    appendBigEndian16(frame, quint16(pduSize + 1));
     frame.append(char(unit));
     return frame;
 }
 
 } // namespace
 
-quint32 floatToBits(float value)
-{
-    quint32 bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
-float bitsToFloat(quint32 bits)
-{
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
 QByteArray buildReadRegisters(quint16 id, quint16 address, quint16 count)
 {
     QByteArray frame = header(id, 5, UnitDefault);
     frame.append(char(ReadHoldingRegisters));
-    appendU16(frame, address);
-    appendU16(frame, count);
+    appendBigEndian16(frame, address);
+    appendBigEndian16(frame, count);
     return frame;
 }
 
@@ -81,10 +44,10 @@ QByteArray buildWriteRegister(quint16 id, quint8 unit, quint16 address, quint32 
 {
     QByteArray frame = header(id, 10, unit);
     frame.append(char(WriteMultipleRegisters));
-    appendU16(frame, address);
-    appendU16(frame, 2);   // one value: two registers
+    appendBigEndian16(frame, address);
+    appendBigEndian16(frame, 2);   // one value: two registers
     frame.append(char(4));
-    appendU32(frame, value);
+    appendBigEndian32(frame, value);
     return frame;
 }
 
@@ -92,7 +55,7 @@ QByteArray buildReadBlock(quint16 id, quint16 address)
 {
     QByteArray frame = header(id, 3, UnitDefault);
     frame.append(char(ReadBlock));
-    appendU16(frame, address);
+    appendBigEndian16(frame, address);
     return frame;
 }
 
@@ -100,7 +63,7 @@ QByteArray buildReadLimit(quint16 id, quint16 address)
 {
     QByteArray frame = header(id, 3, UnitDefault);
     frame.append(char(ReadLimit));
-    appendU16(frame, address);
+    appendBigEndian16(frame, address);
     return frame;
 }
 
@@ -109,7 +72,7 @@ QByteArray buildWriteBlock(quint16 id, quint16 address, const QByteArray &data)
     Q_ASSERT(data.size() <= WriteBlockMaxData);
     QByteArray frame = header(id, 4 + data.size(), UnitDefault);
     frame.append(char(WriteBlock));
-    appendU16(frame, address);
+    appendBigEndian16(frame, address);
     frame.append(char(data.size()));
     frame.append(data);
     return frame;

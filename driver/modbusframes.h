@@ -33,9 +33,6 @@ constexpr int BlockDataOffset = 9;
 // The data length of a 0x40 request is one byte.
 constexpr int WriteBlockMaxData = 255;
 
-quint32 floatToBits(float value);
-float bitsToFloat(quint32 bits);
-
 // Requests. id is the transaction identifier of the request.
 QByteArray buildReadRegisters(quint16 id, quint16 address, quint16 count);
 QByteArray buildWriteRegister(quint16 id, quint8 unit, quint16 address, quint32 value);

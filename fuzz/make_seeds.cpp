@@ -8,6 +8,7 @@
 #include "historycsv.h"
 #include "modbusframes.h"
 #include "simsupply.h"
+#include "wirebytes.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -139,7 +140,7 @@ void recordModbus(klvsim::SimSupply &supply)
     save("modbus_reply", "write_integer",
          replySeed(2, 0, peer.exchange(buildWriteRegister(peer.nextId(), UnitIntegerWrite, 208, 1))));
     save("modbus_reply", "write_float",
-         replySeed(2, 0, peer.exchange(buildWriteRegister(peer.nextId(), UnitDefault, 82, floatToBits(12.5f)))));
+         replySeed(2, 0, peer.exchange(buildWriteRegister(peer.nextId(), UnitDefault, 82, wire::floatToBits(12.5f)))));
     save("modbus_reply", "read_limit_files", replySeed(0, 0, peer.exchange(buildReadLimit(peer.nextId(), 208))));
     save("modbus_reply", "read_limit_steps", replySeed(0, 0, peer.exchange(buildReadLimit(peer.nextId(), 210))));
     save("modbus_reply", "read_dev_info", replySeed(0, 0, peer.exchange(buildReadBlock(peer.nextId(), 254))));
@@ -181,8 +182,8 @@ void recordHistory(klvsim::SimSupply &supply)
         if (!ModbusFrames::decodeReadRegisters(
                 peer.exchange(ModbusFrames::buildReadRegisters(peer.nextId(), 10, 6)), 6, values))
             fail(QStringLiteral("sample reply refused"));
-        const QByteArray row = historycsv::formatRow(i * 0.1, double(ModbusFrames::bitsToFloat(values.at(0))),
-                                                     double(ModbusFrames::bitsToFloat(values.at(1))));
+        const QByteArray row = historycsv::formatRow(i * 0.1, double(wire::bitsToFloat(values.at(0))),
+                                                     double(wire::bitsToFloat(values.at(1))));
         file += row;
         if (i < 3)
             save("csv_line", QStringLiteral("row_%1").arg(i), row.left(row.size() - 1));

@@ -7,10 +7,13 @@
 #include "modbuscrc.h"
 #include "modbusdriver.h"
 #include "modbusframes.h"
+#include "wirebytes.h"
 
 #include <QtTest>
 
 using namespace ModbusFrames;
+using wire::bitsToFloat;
+using wire::floatToBits;
 using drivertest::hex;
 
 namespace {

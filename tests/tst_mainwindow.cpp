@@ -2,9 +2,9 @@
 // and the application log it shows (day file, line layout, translated
 // prefixes, writers on several threads).
 #include "capplog.h"
+#include "devicetext.h"
 #include "devwidget_klv2400.h"
 #include "mainwindow.h"
-#include "stylesheet.h"
 #include "testsupport.h"
 #include "translationfile.h"
 
@@ -178,16 +178,16 @@ void styleSheet()
     MainWindow w;
     QFile css(":/default.css");
     QVERIFY(css.open(QIODevice::ReadOnly));
-    QCOMPARE(qApp->styleSheet(), decodeStyleSheet(css.readAll()));
+    QCOMPARE(qApp->styleSheet(), decodeUtf8OrGbk(css.readAll()));
     QVERIFY(qApp->styleSheet().contains("QToolButton"));
     QVERIFY(!qApp->styleSheet().startsWith(QChar(0xFEFF)));
     QTextCodec *gbk = QTextCodec::codecForName("GBK");
     const QString chinese = "QLabel{color:red;} /* 提示按钮的颜色 */";
-    QCOMPARE(decodeStyleSheet("\xEF\xBB\xBF" + chinese.toUtf8()), chinese);   // BOM dropped
-    QCOMPARE(decodeStyleSheet(gbk->fromUnicode(chinese)), chinese);            // not UTF-8: GBK
+    QCOMPARE(decodeUtf8OrGbk("\xEF\xBB\xBF" + chinese.toUtf8()), chinese);   // BOM dropped
+    QCOMPARE(decodeUtf8OrGbk(gbk->fromUnicode(chinese)), chinese);            // not UTF-8: GBK
     const QByteArray cut = gbk->fromUnicode("/* 中 */a") + "\xD6";   // ends in a GBK character that starts UTF-8
-    QCOMPARE(decodeStyleSheet(cut), gbk->toUnicode(cut));
-    QCOMPARE(decodeStyleSheet(QByteArray()), QString());
+    QCOMPARE(decodeUtf8OrGbk(cut), gbk->toUnicode(cut));
+    QCOMPARE(decodeUtf8OrGbk(QByteArray()), QString());
 }
 
 void logPaneColoursPlainLinesAndClear()

@@ -12,6 +12,7 @@
 #include "modbusframes.h"
 #include "modbusrequests.h"
 #include "simregmap.h"
+#include "wirebytes.h"
 
 #include <QPushButton>
 #include <QSignalSpy>
@@ -54,7 +55,7 @@ QStringList describe(const QList<QByteArray> &frames)
         case 0x03: out << "R" + at + "x" + QString::number(r.registers); break;
         case 0x10:
             out << (r.unit == 0xA0 ? "I" + at + "=" + QString::number(qint32(r.value))
-                                   : "F" + at + "=" + QString::number(ModbusFrames::bitsToFloat(r.value)));
+                                   : "F" + at + "=" + QString::number(wire::bitsToFloat(r.value)));
             break;
         case 0x42: out << "B" + at; break;
         case 0x41: out << "L" + at; break;
