@@ -5,6 +5,7 @@
 
 #include "capplog.h"
 #include "historycsv.h"
+#include "historyfile.h"
 #include "keptchinese.h"
 
 #include <QDir>
@@ -61,16 +62,21 @@ DevWidget_KLV2400::HistoryClose DevWidget_KLV2400::closeHistoryFile()
 
 namespace {
 
-// Skips a line, whatever it holds, if it ends within the import's line bound.
-bool skipLine(QIODevice &file)
+// What the operator is told about a refused file; empty when it was read.
+QString importRefusalText(historycsv::FileReading::Refusal why)
 {
-    for (qint64 skipped = 0; skipped <= historycsv::MaxImportLineBytes;) {
-        const QByteArray part = file.readLine(4096);
-        if (part.isEmpty() || part.endsWith('\n'))
-            return true;
-        skipped += part.size();
+    using Refusal = historycsv::FileReading::Refusal;
+    switch (why) {
+    case Refusal::None:
+        break;
+    case Refusal::FormatError:
+        return keptChinese("文件格式错误！");
+    case Refusal::TooManyRows:
+        return DevWidget_KLV2400::tr("文件数据超过%1行，无法导入！").arg(historycsv::MaxImportRows);
+    case Refusal::ReadFailure:
+        return DevWidget_KLV2400::tr("文件读取失败！");
     }
-    return false;
+    return QString();
 }
 
 } // namespace
@@ -93,33 +99,16 @@ void DevWidget_KLV2400::onPlotImportBtnClicked()
         refuseWhileOutput();
         return;
     }
-    // Every line is read to a bound: a file without line ends must not be
-    // taken into memory whole.
+    // A file that cannot be opened reads as empty: a format error.
     QFile file(path);
-    const QByteArray firstLine = file.open(QIODevice::ReadOnly) ? file.readLine(4096) : QByteArray();
-    if (!historycsv::isMarkerLine(firstLine) || !skipLine(file)) {
-        QMessageBox::information(this, keptChinese("提示"), keptChinese("文件格式错误！"));
+    file.open(QIODevice::ReadOnly);
+    const historycsv::FileReading reading = historycsv::readFile(file);
+    const QString refusal = importRefusalText(reading.refusal);
+    if (!refusal.isEmpty()) {
+        QMessageBox::information(this, keptChinese("提示"), refusal);
         return;
     }
-    // Read in pieces: a file of hundreds of megabytes never sits in memory
-    // whole, only the rows it holds, and those up to a limit.
-    historycsv::RowReader reader(file.size());
-    for (QByteArray piece; !(piece = file.read(1 << 20)).isEmpty();) {
-        if (!reader.feed(piece))
-            break;
-    }
-    if (!reader.finish()) {
-        QMessageBox::information(this, keptChinese("提示"),
-                                 reader.refusal() == historycsv::RowReader::Refusal::TooManyRows
-                                     ? tr("文件数据超过%1行，无法导入！").arg(historycsv::MaxImportRows)
-                                     : keptChinese("文件格式错误！"));
-        return;
-    }
-    if (file.error() != QFileDevice::NoError) {
-        QMessageBox::information(this, keptChinese("提示"), tr("文件读取失败！"));
-        return;
-    }
-    const historycsv::Curves curves = reader.takeCurves();
+    const historycsv::Curves &curves = reading.curves;
     ui->lab_importPlotName->setText(path.split(QLatin1Char('/')).last());
     ui->lab_importPlotName->show();
     ui->lab_csvFileName->show();

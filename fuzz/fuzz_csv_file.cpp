@@ -1,6 +1,10 @@
-// A whole history file as it may come back after hand editing, read at once
-// and in pieces of sizes the input chooses: both must give the same rows.
+// A whole history file as it may come back after hand editing, read as the
+// import reads it, and its rows read at once and in pieces of sizes the
+// input chooses: both must give the same rows.
 #include "historycsv.h"
+#include "historyfile.h"
+
+#include <QBuffer>
 
 #include <cstddef>
 #include <cstdint>
@@ -18,9 +22,14 @@ bool sameValues(const QVector<double> &a, const QVector<double> &b)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
-    const int firstEnd = bytes.indexOf('\n');
-    historycsv::isMarkerLine(firstEnd < 0 ? bytes : bytes.left(firstEnd));
+    QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
+    QBuffer file(&bytes);
+    file.open(QIODevice::ReadOnly);
+    const historycsv::FileReading reading = historycsv::readFile(file);
+    if (reading.curves.times.size() != reading.curves.voltages.size()
+        || reading.curves.times.size() != reading.curves.currents.size())
+        __builtin_trap();
+
     const historycsv::Curves curves = historycsv::parseRows(bytes);
     if (curves.times.size() != curves.voltages.size() || curves.times.size() != curves.currents.size())
         __builtin_trap();

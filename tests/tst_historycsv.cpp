@@ -1,7 +1,9 @@
 // The history file: rows byte for byte what QString::number(x, 'g', 6)
 // writes; reading bit for bit what the plain Qt reading gives, in pieces of
-// any size and within the limits.
+// any size and within the limits; a whole file read with its header lines
+// or refused with the reason.
 #include "historycsv.h"
+#include "historyfile.h"
 
 #include <QtTest>
 
@@ -9,6 +11,8 @@
 #include <random>
 
 using historycsv::Curves;
+using Refusal = historycsv::FileReading::Refusal;
+Q_DECLARE_METATYPE(Refusal)
 
 namespace {
 QByteArray qtRow(double t, double v, double c)
@@ -46,6 +50,28 @@ QString differs(const QVector<double> &a, const QVector<double> &b)
             return QStringLiteral("value %1: %2 against %3").arg(i).arg(a[i], 0, 'g', 17).arg(b[i], 0, 'g', 17);
     return a.size() == b.size() ? QString() : QStringLiteral("%1 values against %2").arg(a.size()).arg(b.size());
 }
+// Serves its bytes, then fails every read, as a file on a failing disk does.
+class FailingDevice : public QIODevice
+{
+public:
+    explicit FailingDevice(const QByteArray &bytes) : bytes(bytes) {}
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 n = qMin(maxSize, qint64(bytes.size()) - at);
+        if (n <= 0)
+            return -1;
+        std::memcpy(data, bytes.constData() + at, size_t(n));
+        at += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray bytes;
+    qint64 at = 0;
+};
 #define COMPARE_CURVES(a, b)                                                                    \
     do {                                                                                        \
         const Curves ca = (a), cb = (b);                                                        \
@@ -198,6 +224,52 @@ void rowLimitRefusesAndFreesTheRows()
     QVERIFY(!longLine.feed(QByteArray("12345678901")));
     QCOMPARE(longLine.refusal(), historycsv::RowReader::Refusal::LineTooLong);
     QVERIFY(!longLine.finish() && longLine.takeCurves().times.isEmpty());
+}
+
+void wholeFileReadOrRefused_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<Refusal>("refusal");
+    QTest::addColumn<QByteArray>("rows");   // what the rows read are the reading of
+    const QByteArray rows("1,2,3\r\n4,5\n 6 ,7,8,9\n10,11,12");
+    const QByteArray longLine(int(historycsv::MaxImportLineBytes) + 8192, '1');
+    QTest::newRow("as written") << "KLV2400Data\ntime,Vol,Cur\n" + rows << Refusal::None << rows;
+    QTest::newRow("second line never read, even a row") << "KLV2400Data\n7,8,9\n" + rows << Refusal::None << rows;
+    QTest::newRow("marker with blanks and CR") << " KLV2400Data \t\r\ntime,Vol,Cur\r\n" + rows << Refusal::None
+                                               << rows;
+    QTest::newRow("header lines only") << QByteArray("KLV2400Data\ntime,Vol,Cur\n") << Refusal::None << QByteArray();
+    QTest::newRow("marker alone, unended") << QByteArray("KLV2400Data") << Refusal::None << QByteArray();
+    QTest::newRow("empty") << QByteArray() << Refusal::FormatError << QByteArray();
+    QTest::newRow("byte-order mark") << "\xEF\xBB\xBFKLV2400Data\ntime,Vol,Cur\n" + rows << Refusal::FormatError
+                                     << QByteArray();
+    QTest::newRow("no marker line") << "time,Vol,Cur\n" + rows << Refusal::FormatError << QByteArray();
+    QTest::newRow("endless column-name line") << "KLV2400Data\n" + longLine + "\n" + rows << Refusal::FormatError
+                                              << QByteArray();
+    QTest::newRow("endless row") << "KLV2400Data\ntime,Vol,Cur\n" + rows + "\n" + longLine << Refusal::FormatError
+                                 << QByteArray();
+}
+
+void wholeFileReadOrRefused()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, rows);
+    QBuffer file(&bytes);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const historycsv::FileReading reading = historycsv::readFile(file);
+    QTEST(reading.refusal, "refusal");
+    COMPARE_CURVES(reading.curves, historycsv::parseRows(rows));
+}
+
+void unreadableFileRefused()
+{
+    QBuffer notOpen;   // as a file that cannot be opened: no marker line
+    QCOMPARE(historycsv::readFile(notOpen).refusal, Refusal::FormatError);
+    // The rows before a read failure are not taken for the file.
+    FailingDevice failing("KLV2400Data\ntime,Vol,Cur\n1,2,3\n4,5,6\n");
+    QVERIFY(failing.open(QIODevice::ReadOnly));
+    const historycsv::FileReading reading = historycsv::readFile(failing);
+    QCOMPARE(reading.refusal, Refusal::ReadFailure);
+    QCOMPARE(reading.curves.times.size(), 0);
 }
 };
 

@@ -7,6 +7,7 @@
 #include "devpage_rig.h"
 #include "devwidget_klv2400.h"
 #include "historycsv.h"
+#include "historyfile.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -191,8 +192,10 @@ private slots:
                 const QByteArray bytes = file.readAll(), body = bytes.mid(historycsv::headerBytes().size());
                 QVERIFY2(bytes.startsWith(historycsv::headerBytes()), qPrintable(name));
                 QVERIFY2(bytes.endsWith('\n'), qPrintable(name));
-                QVERIFY(historycsv::isMarkerLine(bytes.left(bytes.indexOf('\n'))));
-                reimported += historycsv::parseRows(body).times.size();
+                QVERIFY(file.seek(0));
+                const historycsv::FileReading reading = historycsv::readFile(file);   // as the import reads it
+                QCOMPARE(reading.refusal, historycsv::FileReading::Refusal::None);
+                reimported += reading.curves.times.size();
                 for (const QByteArray &line : body.split('\n').mid(0, body.count('\n')))
                     fileRows << line.mid(line.indexOf(',') + 1);
             }
