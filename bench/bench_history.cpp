@@ -1,7 +1,6 @@
-// History files: writing a row (figure 4) against std::to_chars of the same
-// three numbers, and importing a 1,000,000-row file into both plots of a
-// shown device page (figure 3) against a plain std::from_chars loop over
-// the same file.
+// History files: importing a 1,000,000-row file into both plots of a shown
+// device page (figure 3) against a plain std::from_chars loop over the same
+// file.
 
 #include "benchkit.h"
 #include "devwidget_klv2400.h"
@@ -86,57 +85,6 @@ double bestOf(int runs, Fn fn)
     return best;
 }
 
-// std::to_chars of the three numbers, 'g' with 6 digits, into one buffer.
-size_t plainRow(char *out, const Sample &s)
-{
-    char *p = out;
-    p = std::to_chars(p, p + 32, s.t, std::chars_format::general, 6).ptr;
-    *p++ = ',';
-    p = std::to_chars(p, p + 32, s.v, std::chars_format::general, 6).ptr;
-    *p++ = ',';
-    p = std::to_chars(p, p + 32, s.c, std::chars_format::general, 6).ptr;
-    *p++ = '\n';
-    return size_t(p - out);
-}
-
-void rowFormatting(const std::vector<Sample> &samples)
-{
-    size_t sink = 0;
-    auto plain = [&] {
-        char buf[128];
-        for (const Sample &s : samples)
-            sink += plainRow(buf, s);
-    };
-    // What the page does per sample.
-    auto page = [&] {
-        char buf[historycsv::MaxRowBytes];
-        for (const Sample &s : samples)
-            sink += size_t(historycsv::formatRow(buf, s.t, s.v, s.c));
-    };
-    double plainMs = 1e300, pageMs = 1e300;
-    for (int round = 0; round < 5; ++round) {
-        plainMs = std::min(plainMs, bestOf(1, plain));
-        pageMs = std::min(pageMs, bestOf(1, page));
-    }
-    // The same bytes as Qt's own number form, row for row.
-    int differing = 0;
-    for (const Sample &s : samples) {
-        const QString qt = QStringLiteral("%1,%2,%3\n").arg(QString::number(s.t, 'g', 6),
-                                                             QString::number(s.v, 'g', 6),
-                                                             QString::number(s.c, 'g', 6));
-        differing += historycsv::formatRow(s.t, s.v, s.c) != qt.toLatin1();
-    }
-    const double ratio = pageMs / plainMs;
-    bench::report(4, QStringLiteral("history row formatting vs std::to_chars (%1 rows)").arg(samples.size()),
-                  QStringLiteral("%1x").arg(bench::fmt(ratio)), QStringLiteral("<= 1.5x, same bytes"),
-                  ratio <= 1.5 && differing == 0,
-                  QStringLiteral("page %1 ns/row, to_chars %2 ns/row, %3 rows differ (checksum %4)")
-                      .arg(bench::fmt(pageMs * 1e6 / double(samples.size()), 0),
-                           bench::fmt(plainMs * 1e6 / double(samples.size()), 0))
-                      .arg(differing)
-                      .arg(sink % 997));
-}
-
 // The plain reader: the whole file, two header lines skipped, three numbers
 // a line with std::from_chars.
 size_t plainImport(const QString &path, std::vector<double> &t, std::vector<double> &v, std::vector<double> &c)
@@ -217,7 +165,6 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     bench::ScratchDir scratch;
     const std::vector<Sample> samples = runSamples(Rows);
-    rowFormatting(samples);
     fileImport(samples);
     return 0;
 }

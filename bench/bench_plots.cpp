@@ -1,10 +1,12 @@
 // The device page at a full time window: per-sample cost of a shown page
 // (both plots and the history row) holding 1,000,000 points per plot
-// against the same page holding 1,000 (figure 2), and the heap bytes per
-// stored point (figure 7). Samples go through the page's own slot with a
+// against the same page holding 1,000 (figure 2), what formatting the
+// history row takes of that cost (figure 4), and the heap bytes per stored
+// point (figure 7). Samples go through the page's own slot with a
 // clock of the benchmark's, 100 ms apart, as a long run delivers them.
 
 #include "benchkit.h"
+#include "historycsv.h"
 #include "livepage.h"
 #include "mycustomplot.h"
 #include "simthread.h"
@@ -12,7 +14,9 @@
 
 #include <QApplication>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -38,6 +42,44 @@ void fillToSteadyState(bench::LivePage &big, int points, double &worstHiddenUs)
                 break;
         }
     }
+}
+
+// Figure 4: the history row of a recorded sample against the page's whole
+// cost of that sample, so that the formatting is judged by what it adds to
+// a run rather than by itself.
+void historyRowShare(double sampleUs)
+{
+    constexpr int Rows = 200000;
+    struct Sample {
+        double t, v, c;
+    };
+    // As a long run records them: times from the page's millisecond clock,
+    // voltage and current from 32-bit floats.
+    std::vector<Sample> samples(Rows);
+    for (int i = 0; i < Rows; ++i)
+        samples[size_t(i)] = {double(qint64(i) * bench::LivePage::SamplePeriodMs) / 1000.0,
+                              double(float(12.0 * (1 + 0.002 * bench::noise()))),
+                              double(float(1.2 * (1 + 0.002 * bench::noise())))};
+    qint64 sink = 0;
+    double bestNs = 1e300;
+    for (int round = 0; round < 5; ++round) {
+        const qint64 t0 = bench::monotonicNs();
+        for (const Sample &s : samples)
+            sink += historycsv::formatRow(s.t, s.v, s.c).size();
+        bestNs = std::min(bestNs, double(bench::monotonicNs() - t0) / Rows);
+    }
+    const double share = bestNs / 1000.0 / sampleUs;
+    bench::report(4, QStringLiteral("history row formatting per recorded sample vs the page's cost of the sample "
+                                    "(1e3 points)"),
+                  QStringLiteral("%1 % (%2 of %3 us)")
+                      .arg(bench::fmt(share * 100, 3), bench::fmt(bestNs / 1000.0, 2), bench::fmt(sampleUs, 0)),
+                  QStringLiteral("<= 1 %"), share <= 0.01,
+                  QStringLiteral("%1 ns per row (best of 5 over %2 rows); the shown page's mean sample %3 us "
+                                 "(checksum %4)")
+                      .arg(bench::fmt(bestNs, 0))
+                      .arg(Rows)
+                      .arg(bench::fmt(sampleUs, 0))
+                      .arg(sink % 997));
 }
 
 void perSampleCost(bench::LivePage &small, bench::LivePage &big)
@@ -85,6 +127,7 @@ void perSampleCost(bench::LivePage &small, bench::LivePage &big)
                       .arg(smallCount)
                       .arg(changeOvers)
                       .arg(bench::fmt(worstHiddenUs, 0)));
+    historyRowShare(s.mean);
 }
 
 // Heap growth of one plot from empty to a full window, at its peak over a

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -62,46 +61,6 @@ double fieldValue(const char *begin, const char *end)
     return plainFieldValue(begin, end);
 }
 
-// Could x lie exactly halfway between two 6-digit decimals? Qt rounds such
-// a tie away from zero, std::to_chars to even. A tie needs
-// x * 10^(5 - E) * 2 to be an odd integer, E being the decimal exponent of
-// x; with x = m * 2^k, m odd, that means k == E - 6. E is one of three
-// values next to the binary exponent's estimate, so this test is cheap and
-// errs only towards yes.
-bool mayBeTie(double x)
-{
-    std::uint64_t bits;
-    std::memcpy(&bits, &x, sizeof bits);
-    const int biased = int((bits >> 52) & 0x7FF);
-    if (biased == 0)   // subnormal: rare enough to leave to Qt
-        return true;
-    const std::uint64_t m = (bits & ((std::uint64_t(1) << 52) - 1)) | (std::uint64_t(1) << 52);
-    const int lowBit = biased - 1075 + int(qCountTrailingZeroBits(m));
-    const int estimate = int(std::floor((biased - 1023) * 0.30102999566398120));
-    return lowBit + 6 >= estimate - 1 && lowBit + 6 <= estimate + 1;
-}
-
-// x as QString::number(x, 'g', 6) writes it, with std::to_chars doing the
-// work: Qt writes 0 for -0 and nan whatever the sign, and rounds exact
-// ties away from zero, which the rare possible tie leaves to Qt itself.
-char *formatNumber(char *out, double x)
-{
-    if (x == 0) {
-        *out = '0';
-        return out + 1;
-    }
-    if (std::isnan(x)) {
-        std::memcpy(out, "nan", 3);
-        return out + 3;
-    }
-    if (std::isfinite(x) && mayBeTie(x)) {
-        const QByteArray qt = QByteArray::number(x, 'g', 6);
-        std::memcpy(out, qt.constData(), size_t(qt.size()));
-        return out + qt.size();
-    }
-    return std::to_chars(out, out + MaxRowBytes / 3, x, std::chars_format::general, 6).ptr;
-}
-
 } // namespace
 
 bool parseRow(const char *begin, const char *end, Row &row)
@@ -136,21 +95,17 @@ QByteArray headerBytes()
     return QByteArrayLiteral("KLV2400Data\ntime,Vol,Cur\n");
 }
 
+// Qt's own number form: a row costs about a microsecond, a thousandth of
+// what the page spends on the sample it records.
 QByteArray formatRow(double time, double voltage, double current)
 {
-    char row[MaxRowBytes];
-    return QByteArray(row, formatRow(row, time, voltage, current));
-}
-
-int formatRow(char *out, double time, double voltage, double current)
-{
-    char *p = formatNumber(out, time);
-    *p++ = ',';
-    p = formatNumber(p, voltage);
-    *p++ = ',';
-    p = formatNumber(p, current);
-    *p++ = '\n';
-    return int(p - out);
+    QByteArray row = QByteArray::number(time, 'g', 6);
+    row += ',';
+    row += QByteArray::number(voltage, 'g', 6);
+    row += ',';
+    row += QByteArray::number(current, 'g', 6);
+    row += '\n';
+    return row;
 }
 
 bool isMarkerLine(const QByteArray &line)

@@ -20,11 +20,6 @@ QByteArray qtRow(double t, double v, double c)
     const auto n = [](double x) { return QString::number(x, 'g', 6); };
     return QStringLiteral("%1,%2,%3\n").arg(n(t), n(v), n(c)).toLatin1();
 }
-QByteArray fastRow(double t, double v, double c)
-{
-    char row[historycsv::MaxRowBytes];
-    return QByteArray(row, historycsv::formatRow(row, t, v, c));
-}
 double plainField(const QString &field)
 {
     bool ok = false;
@@ -107,7 +102,7 @@ void numbersAsQtWritesThem()
 {
     QFETCH(double, x); QFETCH(QByteArray, text);
     QCOMPARE(QString::number(x, 'g', 6).toLatin1(), text);   // the rule itself
-    QCOMPARE(fastRow(x, -x, x), qtRow(x, -x, x));
+    QCOMPARE(historycsv::formatRow(x, -x, x), qtRow(x, -x, x));
     QCOMPARE(historycsv::formatRow(x, 1, 2), text + ",1,2\n");
     QCOMPARE(historycsv::headerBytes() + historycsv::formatRow(0.1, 12.0f, 1.49999f),
              QByteArray("KLV2400Data\ntime,Vol,Cur\n0.1,12,1.49999\n"));   // LF only
@@ -116,7 +111,7 @@ void numbersAsQtWritesThem()
 void randomNumbersAsQtWritesThem()
 {
     std::mt19937_64 rng(20240527);
-    const auto check = [](double x) { QVERIFY2(fastRow(x, x, x) == qtRow(x, x, x), qPrintable(QString::number(x, 'g', 17))); };
+    const auto check = [](double x) { QVERIFY2(historycsv::formatRow(x, x, x) == qtRow(x, x, x), qPrintable(QString::number(x, 'g', 17))); };
     for (int i = 0; i < 60000; ++i) {
         const quint64 bits = rng();
         double d;
