@@ -135,7 +135,9 @@ void markerAndRowEnd()
     historycsv::Row r;   // only "1,2" belongs to the line: the rest of the buffer must not count
     const char *buffer = "1,2,3\n";
     QVERIFY(!historycsv::parseRow(buffer, buffer + 3, r));
-    QVERIFY(historycsv::parseRow(buffer, buffer + 4, r) && r.voltage == 2.0 && r.current == 0.0);
+    QVERIFY(historycsv::parseRow(buffer, buffer + 4, r));
+    QCOMPARE(r.voltage, 2.0);
+    QCOMPARE(r.current, 0.0);
 }
 
 void fieldsAsQtReadsThem()
@@ -203,22 +205,27 @@ void rowLimitRefusesAndFreesTheRows()
 {
     // Non-rows do not count; the first row past the limit refuses the file and drops what was read.
     historycsv::RowReader atLimit(0, 3);
-    QVERIFY(atLimit.feed(QByteArray("1,2,3\nshort\n\n4,5,6\n7,8,9")) && atLimit.finish());
+    QVERIFY(atLimit.feed(QByteArray("1,2,3\nshort\n\n4,5,6\n7,8,9")));
+    QVERIFY(atLimit.finish());
     QCOMPARE(atLimit.takeCurves().times, (QVector<double>{1, 4, 7}));
     historycsv::RowReader overLimit(1 << 20, 3);
     QVERIFY(overLimit.feed(QByteArray("1,2,3\n4,5,6\n7,8,9\n")));
-    QVERIFY(!overLimit.feed(QByteArray("10,11,12\n")) && !overLimit.feed(QByteArray("16,17,18\n")) && !overLimit.finish());
+    QVERIFY(!overLimit.feed(QByteArray("10,11,12\n")));
+    QVERIFY(!overLimit.feed(QByteArray("16,17,18\n")));   // refused for good
+    QVERIFY(!overLimit.finish());
     QCOMPARE(overLimit.refusal(), historycsv::RowReader::Refusal::TooManyRows);
     COMPARE_CURVES(overLimit.takeCurves(), Curves());
     historycsv::RowReader lastLine(0, 1);   // an unended last line counts too
-    QVERIFY(lastLine.feed(QByteArray("1,2,3\n4,5,6")) && !lastLine.finish());
+    QVERIFY(lastLine.feed(QByteArray("1,2,3\n4,5,6")));
+    QVERIFY(!lastLine.finish());
     // A line is refused by its length however it arrives, ended or not.
     historycsv::RowReader longLine(0, 100, 10);
     QVERIFY(longLine.feed(QByteArray("1,2,3\n123,456")));
     QVERIFY(longLine.feed(QByteArray("789\n")));   // exactly 10 bytes
     QVERIFY(!longLine.feed(QByteArray("12345678901")));
     QCOMPARE(longLine.refusal(), historycsv::RowReader::Refusal::LineTooLong);
-    QVERIFY(!longLine.finish() && longLine.takeCurves().times.isEmpty());
+    QVERIFY(!longLine.finish());
+    QVERIFY(longLine.takeCurves().times.isEmpty());
 }
 
 void wholeFileReadOrRefused_data()
