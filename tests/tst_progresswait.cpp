@@ -6,6 +6,7 @@
 #include "testsupport.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QtMath>
 #include <QtTest>
@@ -92,6 +93,39 @@ private slots:
             w.onChangeValue(42);
             QVERIFY(paint(w) != img);
         }
+    }
+
+    // The percent text is in the application's default font, 40 px bold,
+    // whatever the widget's own font (Arial 8 pt).
+    void percentTextInTheDefaultFont()
+    {
+        const QFont appFont = QGuiApplication::font();
+        QGuiApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC")));   // unlike Arial, whatever stands for it
+        ProgressWait w;
+        w.setBarStyle(ProgressWait::BarStyle(99));   // no figure: the text alone
+        w.setTextColor(fg);
+        w.onChangeValue(42);
+        w.resize(200, 200);
+        QCOMPARE(w.font().family(), QStringLiteral("Arial"));
+        QCOMPARE(w.font().pointSize(), 8);
+
+        QImage expected(w.size(), QImage::Format_ARGB32);
+        expected.fill(Qt::transparent);
+        {
+            QPainter p(&expected);
+            p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+            p.translate(100, 100);
+            QFont font;
+            font.resolve(QFont::AllPropertiesResolved);
+            font.setPixelSize(40);
+            font.setWeight(75);
+            p.setFont(font);
+            p.setPen(fg);
+            p.drawText(QRect(-100, -100, 200, 200), Qt::AlignCenter, QStringLiteral("42%"));
+        }
+        const QImage painted = paint(w);
+        QGuiApplication::setFont(appFont);
+        QCOMPARE(painted, expected);
     }
 
     void busyWindow()

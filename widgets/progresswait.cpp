@@ -353,7 +353,11 @@ void ProgressWait::drawValue(QPainter *painter)
 {
     painter->save();
 
+    // The application's default font, not the widget's Arial 8 pt: a
+    // painter fills every property a font leaves unset from the widget's
+    // font, so all of them are marked as set.
     QFont font;
+    font.resolve(QFont::AllPropertiesResolved);
     font.setPixelSize(40);
     font.setWeight(QFont::Bold);
     painter->setFont(font);
