@@ -72,9 +72,10 @@ ListSettingDialog::ListSettingDialog(DevDriver_KLV2400 *driver, QWidget *parent)
     connect(ui->closeBtn, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui->btn_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui->btn_save, &QPushButton::clicked, this, &ListSettingDialog::onSaveSettings);
+    // A failed write keeps the dialog open, so the edited table is not lost.
     connect(ui->btn_ok, &QPushButton::clicked, this, [this] {
-        onSaveSettings();
-        accept();
+        if (writeShownList())
+            accept();
     });
 
     loadListFile(1);
@@ -112,6 +113,11 @@ void ListSettingDialog::onListLenthSet()
 
 void ListSettingDialog::onSaveSettings()
 {
+    writeShownList();
+}
+
+bool ListSettingDialog::writeShownList()
+{
     ST_ListFile file;
     file.fileName = QString::fromLocal8Bit(ui->edit_fileName->text().toLocal8Bit());
     file.cycleTimes = ui->sbox_cycleTimes->value();
@@ -137,10 +143,11 @@ void ListSettingDialog::onSaveSettings()
             message += tr("但设备不支持文件名写入功能，如需设置文件名，请升级设备硬件版本！");
         }
         QMessageBox::information(this, tr("提示"), message);
-    } else {
-        CAppLog::report(tr("%1设备列表文件%2参数设置失败！").arg(host).arg(number), CAppLog::Error);
-        QMessageBox::information(this, keptChinese("提示"), tr("列表文件%1参数设置失败！").arg(number));
+        return true;
     }
+    CAppLog::report(tr("%1设备列表文件%2参数设置失败！").arg(host).arg(number), CAppLog::Error);
+    QMessageBox::information(this, keptChinese("提示"), tr("列表文件%1参数设置失败！").arg(number));
+    return false;
 }
 
 void ListSettingDialog::onLoadListInfo()

@@ -32,6 +32,7 @@ private slots:
 
 private:
     void loadListFile(int fileNumber);
+    bool writeShownList();   // true when the supply took the list
     void setStepRow(int row, double voltage, double current, double delay);
 
     DevDriver_KLV2400 *driver;

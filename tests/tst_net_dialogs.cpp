@@ -404,21 +404,28 @@ private slots:
         QVERIFY(d->isVisible());
     }
 
-    void okWritesThenAcceptsWhateverTheResult()
+    // 确定 closes only after a successful write: a failed one keeps the
+    // edited table on screen for another try.
+    void okClosesOnlyAfterTheListWasWritten()
     {
-        for (bool fails : {false, true}) {
-            QDialog *d = openEditor();
-            d->show();
-            if (fails)
-                sim->addFault(FaultRule{FaultKind::Exception, 0x10, reg::Step});
-            const int stores = sim->storeCount();
-            click(d, "btn_ok");
-            QCOMPARE(sim->storeCount(), fails ? stores : stores + 1);
-            QVERIFY(!d->isVisible());
-            QCOMPARE(d->result(), int(QDialog::Accepted));
-            expectBox(fails ? QStringLiteral("列表文件1参数设置失败！") : kSaved);
-        }
+        QDialog *d = openEditor();
+        d->show();
+        setCell(d, 0, 1, 9.5);
+        sim->addFault(FaultRule{FaultKind::Exception, 0x10, reg::Step, 1});
+        const int stores = sim->storeCount();
+        click(d, "btn_ok");
+        QCOMPARE(sim->storeCount(), stores);
+        expectBox(QStringLiteral("列表文件1参数设置失败！"));
         QVERIFY(logged(QStringLiteral("设备列表文件1参数设置失败！"), CAppLog::Error));
+        QVERIFY(d->isVisible());
+        QCOMPARE(model(d)->data(model(d)->index(0, 1), Qt::EditRole).toDouble(), 9.5);
+
+        click(d, "btn_ok");   // the fault is used up: this write goes through
+        QCOMPARE(sim->storeCount(), stores + 1);
+        expectBox(kSaved);
+        QVERIFY(!d->isVisible());
+        QCOMPARE(d->result(), int(QDialog::Accepted));
+        QCOMPARE(sim->listFile(1).steps.first().voltage, 9.5f);
     }
 
     void refusedNameWarnsButSucceeds()
