@@ -11,6 +11,7 @@
 #include <QColor>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTextCursor>
@@ -28,6 +29,10 @@ MainWindow::MainWindow(QWidget *parent)
     language = readLanguageSetting();
     if (isEnglish(language))
         QCoreApplication::installTranslator(&translator);
+    // Qt's source texts are its English; its Chinese comes from Qt's own
+    // translations folder. A missing file leaves them English.
+    qtTexts.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::location(QLibraryInfo::TranslationsPath));
+    useQtTexts(!isEnglish(language));
 
     klvInitResources();
     ui->setupUi(this);

@@ -48,12 +48,14 @@ private:
     void initWindow();
     void onNetworkSetBtnClicked();
     void retranslateOwnTexts();
+    void useQtTexts(bool chinese);
     bool closeAllPages();   // at shutdown; false while a page is still connecting
     void applyStyleSheet();
     void appendLogLine(const QString &line);
 
     Ui::MainWindow *ui;
     QTranslator translator;
+    QTranslator qtTexts;   // Qt's own texts (standard buttons, file dialog) in Chinese
     QUdpSocket discoverySocket;
     QString adapterSelection;
     QString language;

@@ -9,11 +9,15 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
 #include <QUrl>
 
 void MainWindow::onLanguageCN()
 {
     QCoreApplication::removeTranslator(&translator);
+    useQtTexts(true);
     ui->retranslateUi(this);
     actionCN->setEnabled(false);
     actionEN->setEnabled(true);
@@ -24,11 +28,20 @@ void MainWindow::onLanguageCN()
 void MainWindow::onLanguageEN()
 {
     QCoreApplication::installTranslator(&translator);
+    useQtTexts(false);
     ui->retranslateUi(this);
     actionCN->setEnabled(true);
     actionEN->setEnabled(false);
     retranslateOwnTexts();
     writeLanguageSetting("English");
+}
+
+void MainWindow::useQtTexts(bool chinese)
+{
+    if (chinese)
+        QCoreApplication::installTranslator(&qtTexts);
+    else
+        QCoreApplication::removeTranslator(&qtTexts);
 }
 
 // Texts the form does not own. The tab texts are IP addresses and stay.
@@ -48,7 +61,11 @@ void MainWindow::onHelpBtnClicked()
 {
     const QString name = isEnglish(readLanguageSetting()) ? "help_EN.pdf" : "help_CN.pdf";
     const QString path = QString("%1/%2").arg(QCoreApplication::applicationDirPath(), name);
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    if (QFileInfo::exists(path) && QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        return;
+    QMessageBox::information(this, tr("提示"),
+                             tr("无法打开用户手册：\n%1\n请确认该文件存在，并且电脑上装有 PDF 阅读器。")
+                                 .arg(QDir::toNativeSeparators(path)));
 }
 
 void MainWindow::onAboutBtnClicked()

@@ -509,6 +509,18 @@
         <source>搜索设备...</source>
         <translation>Searching for devices...</translation>
     </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>无法打开用户手册：
+%1
+请确认该文件存在，并且电脑上装有 PDF 阅读器。</source>
+        <translation>Cannot open the user manual:
+%1
+Check that the file exists and that a PDF viewer is installed.</translation>
+    </message>
 </context>
 <context>
     <name>ModbusDriver</name>

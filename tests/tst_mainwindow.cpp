@@ -8,7 +8,10 @@
 #include "testsupport.h"
 #include "translationfile.h"
 
+#include <QDesktopServices>
+#include <QFileDialog>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QSettings>
@@ -58,6 +61,9 @@ bool writeEnglish()
 class TestMainWindow : public QObject
 {
     Q_OBJECT
+    QList<QUrl> opened;
+public:
+    Q_INVOKABLE void openUrl(const QUrl &url) { opened << url; }   // stands in for a PDF viewer
 private slots:
 void logDayFileLayoutAndRestarts()
 {
@@ -218,6 +224,82 @@ void logPaneColoursPlainLinesAndClear()
     QCOMPARE(pane->document()->blockCount(), 1);
     QCOMPARE(pane->document()->begin().blockFormat().lineHeight(), 5.0);
     QCOMPARE(rests().size(), 7);
+}
+
+// Qt's own texts (standard buttons, the file dialog) speak the interface's
+// language, from the start and after each switch.
+void qtOwnTextsFollowTheLanguage()
+{
+    TempWorkDir wd;
+    LogReset reset;
+    QVERIFY(writeEnglish());
+    const auto qtTexts = [] {
+        QMessageBox box;
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        const QLabel *lookIn = dialog.findChild<QLabel *>("lookInLabel");
+        return QStringList{box.button(QMessageBox::Ok)->text(), box.button(QMessageBox::Cancel)->text(),
+                           lookIn ? lookIn->text() : QString()};
+    };
+    const QStringList chinese = {"确定", "取消", "查找范围："}, english = {"OK", "Cancel", "Look in:"};
+    QCOMPARE(qtTexts(), english);   // no window: Qt's own English
+    {
+        MainWindow w;
+        QCOMPARE(qtTexts(), chinese);
+        const QList<QAction *> actions = languageActions(w);
+        actions[1]->trigger();
+        QCOMPARE(qtTexts(), english);
+        actions[0]->trigger();
+        QCOMPARE(qtTexts(), chinese);
+        actions[1]->trigger();
+    }
+    QCOMPARE(qtTexts(), english);   // the translation left with the window
+    MainWindow again;   // started in English
+    QCOMPARE(qtTexts(), english);
+}
+
+// Help opens the manual of the saved language from the program's folder;
+// when that cannot be done a box says so, with the manual's path.
+void helpSaysWhenTheManualCannotBeOpened_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("fileThere");
+    QTest::addColumn<bool>("viewer");
+    QTest::newRow("opened") << "Chinese" << true << true;
+    QTest::newRow("no file") << "Chinese" << false << true;
+    QTest::newRow("no viewer") << "Chinese" << true << false;
+    QTest::newRow("English, no file") << "English" << false << true;
+}
+
+void helpSaysWhenTheManualCannotBeOpened()
+{
+    QFETCH(QString, language); QFETCH(bool, fileThere); QFETCH(bool, viewer);
+    TempWorkDir wd;
+    LogReset reset;
+    QSettings("./sys_klv.ini", QSettings::IniFormat).setValue("Language", language);
+    const QString manual = QCoreApplication::applicationDirPath() + (language == "English" ? "/help_EN.pdf" : "/help_CN.pdf");
+    QVERIFY2(!QFile::exists(manual), "the tests' folder holds no manual");
+    struct Remove { QString path; ~Remove() { QFile::remove(path); } } removeAfter{manual};
+    if (fileThere) {
+        QFile pdf(manual);
+        QVERIFY(pdf.open(QIODevice::WriteOnly));
+        pdf.write("%PDF-1.4\n%%EOF\n");
+    }
+    opened.clear();
+    if (viewer)
+        QDesktopServices::setUrlHandler("file", this, "openUrl");   // without one, the offscreen platform opens nothing
+    MainWindow w;
+    MessageBoxAnswerer boxes;
+    button(w, "tbtn_help")->click();
+    QDesktopServices::unsetUrlHandler("file");
+    const bool shown = fileThere && viewer;
+    QCOMPARE(opened, shown ? QList<QUrl>{QUrl::fromLocalFile(manual)} : QList<QUrl>{});
+    QCOMPARE(boxes.texts.size(), shown ? 0 : 1);
+    if (!shown) {
+        QCOMPARE(boxes.titles.first(), QString("提示"));
+        QVERIFY2(boxes.texts.first().contains(QDir::toNativeSeparators(manual)), qPrintable(boxes.texts.first()));
+    }
 }
 
 void languageSwitchRoundTrip()
