@@ -1,6 +1,7 @@
 // What ships beside the program: the English translation covers every
 // translatable text, every other Chinese text in the sources is one kept
-// Chinese on purpose, and the two help manuals are real PDFs of many pages.
+// Chinese on purpose, and the two help manuals are real PDFs of many pages
+// whose text can be searched and copied.
 #include <QDirIterator>
 #include <QProcess>
 #include <QRegularExpression>
@@ -170,6 +171,46 @@ void manualIsAPdfOfSeveralPages()
     for (int at = bytes.indexOf(page); at >= 0; at = bytes.indexOf(page, at + 1))
         pages += at + page.size() >= bytes.size() || !isalpha(static_cast<unsigned char>(bytes.at(at + page.size())));
     QVERIFY2(pages >= 10, qPrintable(QString("%1 has %2 pages").arg(name).arg(pages)));
+}
+
+void manualTextCanBeFound_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QStringList>("probes");
+    QTest::newRow("Chinese") << "CN" << QStringList{"UDP 端口 7000", "11.5 报警", "使用"};
+    QTest::newRow("English") << "EN" << QStringList{"UDP port 7000", "TCP port 502", "11.5 Alarms", "file"};
+}
+
+// What pdftotext takes from a manual is what the manual is written in: no
+// digit lost, no Kangxi radical standing for its ideograph, no ligature.
+void manualTextCanBeFound()
+{
+    QFETCH(QString, language);
+    QFETCH(QStringList, probes);
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {"-enc", "UTF-8", qEnvironmentVariable("KLV_BIN_DIR") + "/help_" + language + ".pdf", "-"});
+    QVERIFY2(pdftotext.waitForFinished(60000), "pdftotext did not finish");
+    QCOMPARE(pdftotext.exitCode(), 0);
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    QFile markdown(QString(KLV_SOURCE_DIR) + "/docs/manual_" + language + ".md");
+    QVERIFY(markdown.open(QIODevice::ReadOnly));
+    const QString source = QString::fromUtf8(markdown.readAll());
+
+    const QString flowing = text.simplified();
+    for (const QString &probe : probes)
+        QVERIFY2(flowing.contains(probe), qPrintable(probe));
+    QString foreign, lost;
+    for (const QChar c : text)
+        if (!c.isSpace() && !source.contains(c) && !foreign.contains(c))
+            foreign += c;
+    QVERIFY2(foreign.isEmpty(), qPrintable("not in the manual's source: " + foreign));
+    const QString markup = "#*>[]`|";
+    for (const QChar c : source)
+        if (!c.isSpace() && !markup.contains(c) && !text.contains(c) && !lost.contains(c))
+            lost += c;
+    QVERIFY2(lost.isEmpty(), qPrintable("not found in the PDF: " + lost));
+    const auto digits = [](const QString &s) { return std::count_if(s.begin(), s.end(), [](QChar c) { return c.isDigit(); }); };
+    QVERIFY2(digits(text) >= digits(source), qPrintable(QString("%1 digits of %2").arg(digits(text)).arg(digits(source))));
 }
 };
 

@@ -3,6 +3,7 @@
 // Fonts need a GUI platform; the offscreen one is used unless another is set.
 
 #include "markdown.h"
+#include "tounicode.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QRawFont>
 #include <QImage>
 #include <QRegularExpression>
 #include <QTextBlock>
@@ -78,6 +80,21 @@ void fitPictures(QTextDocument &document, const QDir &baseDir)
     }
 }
 
+// Puts the manual's own characters into the PDF's text tables (see
+// tounicode.h); the file keeps its size.
+int nameTheManualsCharacters(const QString &path, const QHash<char16_t, char16_t> &preferred)
+{
+    QFile pdf(path);
+    if (!pdf.open(QIODevice::ReadWrite))
+        return fail(QStringLiteral("cannot reopen %1").arg(path));
+    QByteArray bytes = pdf.readAll();
+    if (rewriteToUnicode(bytes, preferred) == 0)
+        return 0;
+    if (!pdf.seek(0) || pdf.write(bytes) != bytes.size() || !pdf.flush())
+        return fail(QStringLiteral("cannot rewrite %1").arg(path));
+    return 0;
+}
+
 QString titleOf(const QString &markdown)
 {
     static const QRegularExpression h1(QStringLiteral("^#\\s+(.*)$"), QRegularExpression::MultilineOption);
@@ -112,6 +129,10 @@ int main(int argc, char *argv[])
                                         QStringLiteral("DejaVu Sans")});
     QFont font(family);
     font.setPointSizeF(10.5);
+    // Unshaped, every glyph is the font's own glyph for its character, which
+    // the PDF's text tables can name: shaped, digits in Latin text and
+    // ligatures such as "fi" lost their characters in pdftotext and search.
+    font.setStyleStrategy(QFont::PreferNoShaping);
 
     // Pictures are named relative to the manual; a missing one is an error,
     // not an empty frame in the PDF.
@@ -140,5 +161,5 @@ int main(int argc, char *argv[])
 
     if (QFileInfo(output).size() == 0)
         return fail(QStringLiteral("nothing written to %1").arg(output));
-    return 0;
+    return nameTheManualsCharacters(output, preferredCodePoints(document.toPlainText(), QRawFont::fromFont(font)));
 }
