@@ -20,42 +20,15 @@
 
 void DevWidget_KLV2400::openHistoryFile()
 {
-    const QString folder = QDir::currentPath() + QStringLiteral("/historyData/");
-    QDir().mkpath(folder);
     const QString ip = driver.hostAddress();
-    historyFile.setFileName(
-        folder
-        + QStringLiteral("%1_%2.csv")
-              .arg(ip, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"))));
-    // Binary mode: LF line ends on every platform.
-    if (historyFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        historyFile.write(historycsv::headerBytes());
-    else
+    if (!historyFile.open(QDir::currentPath() + QStringLiteral("/historyData"), ip, QDateTime::currentDateTime()))
         CAppLog::report(tr("%1设备数据文件无法创建，本次输出不记录数据！").arg(ip), CAppLog::Error);
 }
 
 void DevWidget_KLV2400::writeHistoryRow(double t, double voltage, double current)
 {
-    // Unflushed: rows reach the disk as the buffer fills and at the close.
-    if (outputOn && historyFile.isOpen())
-        historyFile.write(historycsv::formatRow(t, voltage, current));
-}
-
-// A run's file counts as saved only if every write reached the disk. A file
-// that never opened is a failed one, reported once; a run without a file
-// (started at the supply's panel) has nothing to report.
-DevWidget_KLV2400::HistoryClose DevWidget_KLV2400::closeHistoryFile()
-{
-    if (historyFile.fileName().isEmpty())
-        return HistoryClose::NotOpen;
-    bool ok = historyFile.isOpen() && historyFile.error() == QFileDevice::NoError;
-    if (historyFile.isOpen()) {
-        ok = historyFile.flush() && ok;
-        historyFile.close();
-        ok = ok && historyFile.error() == QFileDevice::NoError;
-    }
-    historyFile.setFileName(QString());
-    return ok ? HistoryClose::Saved : HistoryClose::Failed;
+    if (outputOn)
+        historyFile.writeRow(t, voltage, current);
 }
 
 namespace {

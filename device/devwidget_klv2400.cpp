@@ -7,6 +7,7 @@
 #include "frmprogresswait.h"
 #include "keptchinese.h"
 #include "klvresources.h"
+#include "linkhealthtip.h"
 #include "listsettingdialog.h"
 #include "operatorquestion.h"
 #include "systemsettingdialog.h"
@@ -32,7 +33,7 @@ DevWidget_KLV2400::~DevWidget_KLV2400()
 {
     // Nothing the driver still emits may reach a page whose form is gone.
     driver.disconnect(this);
-    closeHistoryFile();
+    historyFile.close();
     delete ui;
 }
 
@@ -72,6 +73,8 @@ void DevWidget_KLV2400::initPage()
     connect(&driver, &DevDriver_KLV2400::sigPassListRunningData, this,
             &DevWidget_KLV2400::onGetListRunningData);
     connect(&driver, &DevDriver_KLV2400::sigDeviceLostConnect, this, &DevWidget_KLV2400::onDevLostConnect);
+    connect(&driver, &ModbusDriver::sigTimeoutsWarning, this, &DevWidget_KLV2400::onLinkTimeoutsWarning);
+    new LinkHealthTip(ui->lab_connectState, &driver);
 
     connect(ui->sbox_plotPointSize, &QSpinBox::editingFinished, this, &DevWidget_KLV2400::onPlotCumulTimeChanged);
     connect(ui->btn_alarm, &QPushButton::clicked, this, &DevWidget_KLV2400::onAlarmBtnClicked);
@@ -161,7 +164,7 @@ void DevWidget_KLV2400::onDisConnectBtnClicked()
     }
     ui->widget_isOutput->hide();
     outputOn = false;
-    closeHistoryFile();
+    historyFile.close();
     driver.stopSampling();
     driver.stopEcho();
     driver.disconnectDevice(false);
@@ -174,18 +177,27 @@ void DevWidget_KLV2400::onStartOutputBtnClicked()
     if (outputOn)
         return;
     const QString ip = driver.hostAddress();
-    if (!driver.setOutput(true)) {
+    const bool switchedOn = driver.setOutput(true);
+    // An echo tick refused as busy inside that write counts as a failed echo
+    // and may have declared the supply lost: that path has disconnected the
+    // page and told the operator; a second box asking to retry would only
+    // mislead.
+    if (driver.connectState() == ModbusDriver::Disconnected)
+        return;
+    if (!switchedOn) {
         CAppLog::report(tr("%1设备输出失败！").arg(ip), CAppLog::Error);
         QMessageBox::information(this, keptChinese("提示"), keptChinese("设备输出失败，请重试!"));
         return;
     }
     ui->widget_isOutput->show();
     outputOn = true;
-    // The file opens before sampling starts: startSampling() reads the run's
-    // first sample at once, and that row belongs in the file too.
+    // The file opens and the start is logged before sampling starts:
+    // startSampling() reads the run's first sample at once, that row belongs
+    // in the file, and a loss inside that read must come after the start in
+    // the log, with the file closed by it.
     openHistoryFile();
-    beginRun();
     CAppLog::report(tr("%1设备开始输出").arg(ip), CAppLog::Info);
+    beginRun();
 }
 
 void DevWidget_KLV2400::onStopOutputBtnClicked()
@@ -211,14 +223,14 @@ void DevWidget_KLV2400::endRun()
 {
     driver.stopSampling();
     const QString ip = driver.hostAddress();
-    switch (closeHistoryFile()) {
-    case HistoryClose::Saved:
+    switch (historyFile.close()) {
+    case HistoryWriter::CloseResult::Saved:
         CAppLog::report(tr("%1设备结束输出").arg(ip) + tr(",数据文件已保存"), CAppLog::Info);
         break;
-    case HistoryClose::Failed:
+    case HistoryWriter::CloseResult::Failed:
         CAppLog::report(tr("%1设备结束输出，数据文件未能完整写入！").arg(ip), CAppLog::Error);
         break;
-    case HistoryClose::NotOpen:
+    case HistoryWriter::CloseResult::NotOpen:
         CAppLog::report(tr("%1设备结束输出").arg(ip), CAppLog::Info);
         break;
     }
@@ -267,12 +279,22 @@ void DevWidget_KLV2400::onDevLostConnect()
         outputOn = false;
     }
     // Before the box: the run's rows must be on disk whatever the operator does next.
-    closeHistoryFile();
+    historyFile.close();
     driver.disconnectDevice(true);
     setConnectState(false);
     const QString ip = driver.hostAddress();
     CAppLog::report(tr("%1设备失去连接，请检查网络是否正常！").arg(ip), CAppLog::Error);
     QMessageBox::information(this, keptChinese("提示"), keptChinese("%1设备连接已断开！").arg(ip));
+}
+
+// A failing cable shows here long before the 20-second rule gives up on
+// the supply.
+void DevWidget_KLV2400::onLinkTimeoutsWarning(int timeoutsInLastMinute)
+{
+    CAppLog::report(tr("%1设备通信不稳定：最近一分钟读取超时%2次，请检查网络连接！")
+                        .arg(driver.hostAddress())
+                        .arg(timeoutsInLastMinute),
+                    CAppLog::Warning);
 }
 
 bool DevWidget_KLV2400::closeCheck(bool force)

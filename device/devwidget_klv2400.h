@@ -4,9 +4,9 @@
 // live readout, test-function panel, plots and history recording.
 
 #include "devdriver_klv2400.h"
+#include "historywriter.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QVector>
 #include <QWidget>
 
@@ -59,6 +59,7 @@ private slots:
     void onPlotSaveBtnClicked();
     void onPlotPauseBtnClicked(bool checked);
     void onPlotCumulTimeChanged();
+    void onLinkTimeoutsWarning(int timeoutsInLastMinute);
 
 private:
     void initPage();
@@ -69,10 +70,8 @@ private:
     int listFileChoices() const;
 
     // History file (devwidget_history.cpp).
-    enum class HistoryClose { NotOpen, Saved, Failed };
     void openHistoryFile();
     void writeHistoryRow(double t, double voltage, double current);
-    HistoryClose closeHistoryFile();
 
     void drawPendingSamples();
 
@@ -81,7 +80,7 @@ private:
     QDateTime runStart;
     std::function<QDateTime()> now = &QDateTime::currentDateTimeUtc;   // no time-zone work per sample
     QVector<double> pendingTimes, pendingVoltages, pendingCurrents;
-    QFile historyFile;
+    HistoryWriter historyFile;
     ST_DevInfo devLimits;
     bool firstSample = true;
     bool outputOn = false;

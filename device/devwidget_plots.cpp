@@ -3,6 +3,7 @@
 #include "ui_devwidget_klv2400.h"
 
 #include "keptchinese.h"
+#include "freefilename.h"
 
 #include <QDir>
 #include <QMessageBox>
@@ -64,7 +65,13 @@ void DevWidget_KLV2400::onPlotSaveBtnClicked()
     const QString name = QStringLiteral("%1_%2.png")
                              .arg(driver.hostAddress(),
                                   QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")));
-    if (ui->widget_13->grab().save(folder + name, "PNG"))
+    // A second picture in the same second gets a name of its own.
+    QFile file;
+    const bool created = freefilename::openNewFile(file, folder + name);
+    const bool saved = created && ui->widget_13->grab().save(&file, "PNG") && file.flush();
+    if (created && !saved)
+        file.remove();   // no empty or half-written picture left behind
+    if (saved)
         QMessageBox::information(this, keptChinese("保存成功"), keptChinese("曲线图片已保存至%1").arg(folder));
     else
         QMessageBox::information(this, tr("提示"), tr("曲线图片保存失败！"));

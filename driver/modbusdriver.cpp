@@ -18,6 +18,7 @@ constexpr int Attempts = 3;
 ModbusDriver::ModbusDriver(QObject *parent)
     : QObject(parent)
 {
+    healthClock.start();
 }
 
 void ModbusDriver::initTransport()
@@ -53,6 +54,7 @@ bool ModbusDriver::connectDevice(const QString &ip, quint16 port)
     if (result == 0 && state == Connecting) {
         state = ConnectedTcp;
         m_hostAddress = ip;
+        health.reset();
         return true;
     }
     tcpSocket->abort();
@@ -102,9 +104,14 @@ bool ModbusDriver::waitForReply(int msec)
 
 bool ModbusDriver::beginTransaction()
 {
-    if (state != ConnectedTcp || busy)
+    if (state != ConnectedTcp)
         return false;
+    if (busy) {
+        health.addBusyRefusal();
+        return false;
+    }
     busy = true;
+    health.addTransaction();
     return true;
 }
 
@@ -144,6 +151,7 @@ void ModbusDriver::dropStaleReplies(QByteArray &bytes)
             return;
         if (--stale.value() == 0)
             staleReplies.erase(stale);
+        health.addStaleDropped(1);
         const int size = ModbusFrames::mbapFrameSize(bytes);
         if (size < 0 || size > bytes.size()) {
             bytes.clear();   // cut short: nothing here can be trusted
@@ -157,10 +165,14 @@ bool ModbusDriver::exchange(const QByteArray &frame, quint16 id, const ReplyChec
                             quint16 logAddress, bool logging)
 {
     // Whatever is waiting now belongs to an earlier request.
-    tcpSocket->readAll();
+    health.addStaleDropped(ModbusFrames::countReplies(tcpSocket->readAll()));
 
-    bool ok = false;
+    bool ok = false, timedOut = false;
     int unanswered = 0;   // attempts whose reply may still be on its way
+    // The round trip runs from the first request: a supply that answers
+    // each attempt too late shows its true delay, not the gap to a retry.
+    QElapsedTimer sent;
+    sent.start();
     for (int attempt = 0; attempt < Attempts && state == ConnectedTcp; ++attempt) {
         // A link the supply closed still costs the wait: the echo decides
         // when the supply is lost.
@@ -171,6 +183,8 @@ bool ModbusDriver::exchange(const QByteArray &frame, quint16 id, const ReplyChec
         ++unanswered;
         QByteArray reply;
         if (!awaitReply(ReplyTimeoutMs, reply)) {
+            health.addTimeout(healthClock.elapsed());
+            timedOut = true;
             if (logging)
                 CAppLog::instance()->writeLog(tr("读取超时：寄存器地址%1").arg(logAddress), CAppLog::Info, false);
             continue;
@@ -184,9 +198,13 @@ bool ModbusDriver::exchange(const QByteArray &frame, quint16 id, const ReplyChec
         if (copies > 1 && copies <= unanswered) {
             reply = reply.mid(newest);
             unanswered -= copies - 1;
+            health.addStaleDropped(copies - 1);
         }
         --unanswered;
+        health.addRoundTrip(sent.nsecsElapsed() / 1e6);
         ok = accept(reply);
+        if (!ok)
+            health.addMalformed();
         if (!ok && logging)
             CAppLog::instance()->writeLog(tr("读取异常：寄存器地址%1，接收报文：%2")
                                               .arg(logAddress)
@@ -197,6 +215,8 @@ bool ModbusDriver::exchange(const QByteArray &frame, quint16 id, const ReplyChec
     if (unanswered > 0)
         staleReplies.insert(id, unanswered);
     busy = false;
+    if (timedOut && health.takeTimeoutWarning(healthClock.elapsed()))
+        emit sigTimeoutsWarning(timeoutsInLastMinute());
     return ok;
 }
 

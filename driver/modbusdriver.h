@@ -3,7 +3,10 @@
 // The Modbus TCP link to one supply: one synchronous transaction at a time,
 // waiting in a nested event loop, three attempts of 300 ms each.
 
+#include "linkhealth.h"
+
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QHash>
 #include <QString>
@@ -38,6 +41,11 @@ public:
     bool writeBlock(quint16 address, const QByteArray &data);
     bool waitForReply(int msec);
 
+    // The link's health since the last successful connect; kept after a
+    // disconnect until the next connect, for the look after a loss.
+    const LinkHealthCounts &linkHealth() const { return health.counts(); }
+    int timeoutsInLastMinute() const { return health.timeoutsInLastMinute(healthClock.elapsed()); }
+
     // For tests: the identifier the last request carried; the next one
     // carries this plus one.
     quint16 lastTransactionId() const { return transactionId; }
@@ -45,6 +53,9 @@ public:
 
 signals:
     void sigPassMsg(QString msg);
+    // The last minute holds LinkHealth::TimeoutWarningCount time-outs or
+    // more; at most once a minute.
+    void sigTimeoutsWarning(int timeoutsInLastMinute);
 
 private:
     using ReplyCheck = std::function<bool(const QByteArray &reply)>;
@@ -70,4 +81,6 @@ private:
     // replies the supply may still send for them: such a reply must never
     // answer a later request.
     QHash<quint16, int> staleReplies;
+    LinkHealth health;
+    QElapsedTimer healthClock;   // monotonic: the warning window must not follow the wall clock
 };

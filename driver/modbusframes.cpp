@@ -145,6 +145,18 @@ int countFramesWithId(const QByteArray &bytes, quint16 id, int *lastAt)
     return frames;
 }
 
+int countReplies(const QByteArray &bytes)
+{
+    int replies = 0;
+    for (int at = 0; at < bytes.size(); ++replies) {
+        const int size = mbapFrameSize(QByteArray::fromRawData(bytes.constData() + at, bytes.size() - at));
+        if (size <= 0 || size > bytes.size() - at)
+            return replies + 1;
+        at += size;
+    }
+    return replies;
+}
+
 bool decodeDevInfoBlock(const QByteArray &reply, ST_DevInfo &info)
 {
     if (reply.size() < DevInfoReplyMinSize)

@@ -57,6 +57,9 @@ int mbapFrameSize(const QByteArray &bytes);
 // How many whole frames carrying id the bytes hold back to back, when they
 // hold nothing else; 0 otherwise. lastAt gets where the last one starts.
 int countFramesWithId(const QByteArray &bytes, quint16 id, int *lastAt = nullptr);
+// How many replies the bytes hold: whole frames back to back by their
+// length fields, and one more for a remainder that is not a whole frame.
+int countReplies(const QByteArray &bytes);
 
 // The device-information block of a 0x42 reply from address 254: the six
 // limits, little-endian floats. Fills only those six fields.

@@ -328,6 +328,10 @@
         <translation>%1: connection to the device lost, please check the network!</translation>
     </message>
     <message>
+        <source>%1设备通信不稳定：最近一分钟读取超时%2次，请检查网络连接！</source>
+        <translation>%1: unstable link, %2 time-outs in the last minute, please check the network connection!</translation>
+    </message>
+    <message>
         <source>当前设备正在输出，是否确认关闭？</source>
         <translation>The device output is on. Close anyway?</translation>
     </message>
@@ -366,6 +370,45 @@
     <message>
         <source>文件读取失败！</source>
         <translation>The file could not be read!</translation>
+    </message>
+</context>
+<context>
+    <name>LinkHealthTip</name>
+    <message>
+        <source>无</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>%1 ms</source>
+        <translation>%1 ms</translation>
+    </message>
+    <message>
+        <source>通信状况（自连接以来）</source>
+        <translation>Link health (since connect)</translation>
+    </message>
+    <message>
+        <source>事务：%1</source>
+        <translation>Transactions: %1</translation>
+    </message>
+    <message>
+        <source>超时：%1（最近一分钟%2次）</source>
+        <translation>Time-outs: %1 (%2 in the last minute)</translation>
+    </message>
+    <message>
+        <source>异常回复：%1</source>
+        <translation>Malformed replies: %1</translation>
+    </message>
+    <message>
+        <source>丢弃的过期回复：%1</source>
+        <translation>Stale replies dropped: %1</translation>
+    </message>
+    <message>
+        <source>忙碌拒绝：%1</source>
+        <translation>Busy refusals: %1</translation>
+    </message>
+    <message>
+        <source>往返时间：最近%1，最长%2</source>
+        <translation>Round trip: last %1, worst %2</translation>
     </message>
 </context>
 <context>

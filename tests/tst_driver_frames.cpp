@@ -127,6 +127,14 @@ void TestDriverFrames::framesWithId()
     QCOMPARE(countFramesWithId(write + write.left(11), 7), 0);
     QCOMPARE(countFramesWithId(write + hex("00 08 00 00 00 06 01 10 00 20 00 02"), 7), 0);
     QCOMPARE(countFramesWithId(hex("00 07 00 00 ff ff 01"), 7), 0);
+
+    // Replies discarded unread, for the link's health: whole frames of any
+    // identifier, and one for whatever is left that is not a whole frame.
+    QCOMPARE(countReplies(QByteArray()), 0);
+    QCOMPARE(countReplies(write + hex("00 08 00 00 00 06 01 10 00 20 00 02")), 2);
+    QCOMPARE(countReplies(write + write.left(11)), 2);
+    QCOMPARE(countReplies(hex("00 07 00")), 1);
+    QCOMPARE(countReplies(hex("00 07 00 00 ff ff 01")), 1);
 }
 
 void TestDriverFrames::devInfoBlock()

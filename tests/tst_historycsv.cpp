@@ -1,10 +1,14 @@
 // The history file: rows byte for byte what QString::number(x, 'g', 6)
 // writes; reading bit for bit what the plain Qt reading gives, in pieces of
 // any size and within the limits; a whole file read with its header lines
-// or refused with the reason.
+// or refused with the reason; recording a run: every row in the file at
+// once, no file ever written over, and the result at the close.
+#include "freefilename.h"
 #include "historycsv.h"
 #include "historyfile.h"
+#include "historywriter.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cstring>
@@ -272,6 +276,89 @@ void unreadableFileRefused()
     const historycsv::FileReading reading = historycsv::readFile(failing);
     QCOMPARE(reading.refusal, Refusal::ReadFailure);
     QCOMPARE(reading.curves.times.size(), 0);
+
+void suffixBeforeTheExtension_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("n");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("taken history file") << "historyData/10.0.0.5_20250527093015.csv" << 1
+                                        << "historyData/10.0.0.5_20250527093015_1.csv";
+    QTest::newRow("the name as it is") << "a/b.png" << 0 << "a/b.png";
+    QTest::newRow("dots in the folder only") << "a.d/b" << 2 << "a.d/b_2";
+    QTest::newRow("the last dot") << "x.tar.gz" << 12 << "x.tar_12.gz";
+    QTest::newRow("a name that starts with a dot") << "a/.hidden" << 1 << "a/.hidden_1";
+}
+
+void suffixBeforeTheExtension()
+{
+    QFETCH(QString, path);
+    QFETCH(int, n);
+    QFETCH(QString, named);
+    QCOMPARE(freefilename::withSuffix(path, n), named);
+}
+
+// A taken name, a link included, is never opened: the next free suffix is.
+void takenNamesAreNeverTruncated()
+{
+    QTemporaryDir dir;
+    const QString base = dir.filePath("run.csv");
+    for (const QString &taken : {base, dir.filePath("run_1.csv")}) {
+        QFile file(taken);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("an earlier run");
+    }
+    QVERIFY(QFile::link(dir.filePath("elsewhere"), dir.filePath("run_2.csv")));   // dangling
+    QFile opened;
+    QVERIFY(freefilename::openNewFile(opened, base));
+    QCOMPARE(opened.fileName(), dir.filePath("run_3.csv"));
+    for (const QString &taken : {base, dir.filePath("run_1.csv")}) {
+        QFile file(taken);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("an earlier run"));
+    }
+    QVERIFY(!QFile::exists(dir.filePath("elsewhere")));
+    QFile nowhere;   // a missing folder: no file, whatever the suffix
+    QVERIFY(!freefilename::openNewFile(nowhere, dir.filePath("missing/run.csv")));
+}
+
+// Each row is in the file, for any other reader, as soon as it is written;
+// the bytes are the format's.
+void writerHandsEveryRowOver()
+{
+    QTemporaryDir dir;
+    const QDateTime start(QDate(2025, 5, 27), QTime(9, 30, 15));
+    HistoryWriter writer;
+    QCOMPARE(writer.close(), HistoryWriter::CloseResult::NotOpen);
+    QVERIFY(writer.open(dir.filePath("historyData"), "192.168.1.10", start));   // the folder is made
+    QCOMPARE(writer.fileName(), dir.filePath("historyData/192.168.1.10_20250527093015.csv"));
+    QFile reader(writer.fileName());
+    QVERIFY(reader.open(QIODevice::ReadOnly));
+    QCOMPARE(reader.readAll(), QByteArray("KLV2400Data\ntime,Vol,Cur\n"));
+    writer.writeRow(0, 12, 1.5);
+    QCOMPARE(reader.readAll(), QByteArray("0,12,1.5\n"));
+    writer.writeRow(0.1, 12, 1.49999);
+    QCOMPARE(reader.readAll(), QByteArray("0.1,12,1.49999\n"));
+
+    HistoryWriter sameSecond;   // a second run in the same second
+    QVERIFY(sameSecond.open(dir.filePath("historyData"), "192.168.1.10", start));
+    QCOMPARE(sameSecond.fileName(), dir.filePath("historyData/192.168.1.10_20250527093015_1.csv"));
+    QCOMPARE(sameSecond.close(), HistoryWriter::CloseResult::Saved);
+    QCOMPARE(writer.close(), HistoryWriter::CloseResult::Saved);
+    QVERIFY(writer.fileName().isEmpty());
+    QCOMPARE(reader.size(), qint64(sizeof "KLV2400Data\ntime,Vol,Cur\n0,12,1.5\n0.1,12,1.49999\n" - 1));
+}
+
+void writerReportsAFileThatNeverOpened()
+{
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath("historyData"));   // a file where the folder belongs
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    HistoryWriter writer;
+    QVERIFY(!writer.open(dir.filePath("historyData"), "10.0.0.5", QDateTime::currentDateTime()));
+    writer.writeRow(0, 1, 2);   // the run goes on without rows
+    QCOMPARE(writer.close(), HistoryWriter::CloseResult::Failed);
+    QCOMPARE(writer.close(), HistoryWriter::CloseResult::NotOpen);   // reported once
 }
 };
 

@@ -5,10 +5,16 @@
 #include "devpage_rig.h"
 #include "devwidget_klv2400.h"
 #include "filedialoganswerer.h"
+#include "fulldisk.h"
 #include "mainwindow.h"
 #include "mycustomplot.h"
 
 #include <QDesktopServices>
+#include <QHelpEvent>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
@@ -309,6 +315,168 @@ private slots:
         QCOMPARE(sim->modbusRequests().isEmpty(), !connectedAfter);
         QCOMPARE(fileValues(path), sampleValues(*samples));
     }
+    void lossInsideTheStart_data()
+    {
+        QTest::addColumn<int>("function");
+        QTest::addColumn<int>("address");
+        QTest::newRow("in the output write") << 0x10 << int(reg::Output);
+        QTest::newRow("in the run's first sample read") << 0x03 << int(reg::Voltage);
+    }
+    // The echo that fires while the start button waits on the supply is
+    // refused as busy, and with the supply silent for over 20 s that is the
+    // loss: the operator is told once, and what the log says happened did.
+    void lossInsideTheStart()
+    {
+        QFETCH(int, function);
+        QFETCH(int, address);
+        const bool inTheWrite = function == 0x10;
+        sim = startSim(kHost);
+        QVERIFY(openPage(true));
+        MessageBoxAnswerer boxes;
+        sim->addFault(fault(FaultKind::Delay, function, address, 1, 250));
+        clock = clock.addSecs(21);
+        QTimer::singleShot(150, page.get(), [this] { echo(); });   // the echo timer's tick, inside the wait
+        click("tbtn_startOutput");
+        QCOMPARE(boxes.texts, QStringList{QStringLiteral("127.0.0.21设备连接已断开！")});
+        QCOMPARE(state(), int(ModbusDriver::Disconnected));
+        QVERIFY(!outputShown());
+        QStringList runLines;   // the page's account of the run, in order
+        for (const auto &line : log->lines)
+            if (line.first.contains(QStringLiteral("设备开始输出")) || line.first.contains(QStringLiteral("设备失去连接")))
+                runLines << line.first.mid(line.first.indexOf(kHost));
+        QStringList expected{QStringLiteral("127.0.0.21设备失去连接，请检查网络是否正常！")};
+        if (!inTheWrite)
+            expected.prepend(QStringLiteral("127.0.0.21设备开始输出"));
+        QCOMPARE(runLines, expected);
+        QCOMPARE(log->count(QStringLiteral("设备输出失败")), 0);
+        // A run that began has its file, closed before the box; none otherwise.
+        const QStringList files = QDir("historyData").entryList(QDir::Files);
+        QCOMPARE(files.size(), inTheWrite ? 0 : 1);
+        if (!inTheWrite)
+            QCOMPARE(fileValues(historyFile(kHost)), sampleValues(*samples));
+        const int received = samples->count();
+        QTest::qWait(300);
+        QCOMPARE(samples->count(), received);   // nothing sampled behind the lost link
+    }
+    // Killed (SIGKILL) in the middle of a recorded run, the program leaves a
+    // file that imports back with every sample it received up to a second
+    // before the kill.
+    void killedInTheMiddleOfARun()
+    {
+        sim = startSim(kHost);
+        QTemporaryDir workingDir;
+        QProcess recorder;
+        recorder.setWorkingDirectory(workingDir.path());
+        recorder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        recorder.start(KLV_RECORDRUN, {kHost});
+        struct Printed {
+            qint64 ms;
+            QByteArray values;
+        };
+        QList<Printed> printed;   // every sample the recorder received, as it said so
+        const bool enough = waitUntil([&] {
+            while (recorder.canReadLine()) {
+                const QList<QByteArray> fields = recorder.readLine().trimmed().split(' ');
+                if (fields.size() == 3)
+                    printed.append({fields.at(1).toLongLong(), fields.at(2)});
+            }
+            return printed.size() >= 30;
+        }, 20000);
+        recorder.kill();
+        QVERIFY(recorder.waitForFinished(5000));
+        QVERIFY(enough);
+        QCOMPARE(recorder.exitStatus(), QProcess::CrashExit);
+
+        const QStringList files = QDir(workingDir.filePath("historyData")).entryList(QDir::Files);
+        QCOMPARE(files.size(), 1);
+        page.reset(new DevWidget_KLV2400);   // the program's own import reads it back
+        MessageBoxAnswerer boxes;
+        pick(workingDir.filePath("historyData/" + files.first()));
+        QCOMPARE(boxes.texts, QStringList());
+        const auto volts = graphOf(w("widget_plot_Vol"))->data(), amps = graphOf(w("widget_plot_Cur"))->data();
+        const qint64 lastSecond = printed.last().ms - 1000;
+        const int due = int(std::count_if(printed.begin(), printed.end(), [&](const Printed &p) { return p.ms <= lastSecond; }));
+        QVERIFY2(volts->size() >= due, qPrintable(QStringLiteral("%1 rows of %2 due").arg(volts->size()).arg(due)));
+        for (int i = 0; i < qMin(volts->size(), printed.size()); ++i)
+            QCOMPARE(QByteArray::number(volts->at(i)->value, 'g', 6) + ',' + QByteArray::number(amps->at(i)->value, 'g', 6),
+                     printed.at(i).values);
+    }
+    // A run started within the same second as the one before (ended at once
+    // by an alarm or at the panel) and a second picture in one second get
+    // names of their own: no file is ever written over.
+    void nothingWrittenOver()
+    {
+        sim = startSim(kHost);
+        QVERIFY(openPage());
+        const QDateTime now = QDateTime::currentDateTime();
+        QMap<QString, QByteArray> earlier;   // what earlier runs and pictures left under every name of the next seconds
+        QVERIFY(QDir().mkpath("historyData"));
+        QVERIFY(QDir().mkpath("plotShot"));
+        for (int s = 0; s < 20; ++s)
+            for (const char *name : {"'historyData/127.0.0.21_'yyyyMMddhhmmss'.csv'", "'plotShot/127.0.0.21_'yyyyMMddhhmmss'.png'"}) {
+                const QString path = now.addSecs(s).toString(name);
+                earlier.insert(path, "earlier " + path.toUtf8());
+                writeFile(path, earlier.value(path));
+            }
+        const auto newFiles = [&](const char *folder) {
+            QStringList names;
+            for (const QString &name : QDir(folder).entryList(QDir::Files, QDir::Time | QDir::Reversed))
+                if (!earlier.contains(QString(folder) + '/' + name))
+                    names << QString(folder) + '/' + name;
+            return names;
+        };
+        QList<QList<QByteArray>> runs;
+        for (int run = 0; run < 2; ++run) {
+            samples->clear();
+            QVERIFY(startRun(3));
+            panel(false);
+            runs << sampleValues(*samples);
+        }
+        MessageBoxAnswerer boxes;
+        click("tbtn_plotPDFPrint"), click("tbtn_plotPDFPrint");
+        const QStringList files = newFiles("historyData"), pictures = newFiles("plotShot");
+        QCOMPARE(files.size(), 2);
+        QCOMPARE(pictures.size(), 2);
+        const QRegularExpression suffixed("^(.*_\\d{14})_(\\d+)\\.(csv|png)$");
+        for (const QString &path : files + pictures) {
+            const QRegularExpressionMatch m = suffixed.match(path);
+            QVERIFY2(m.hasMatch(), qPrintable(path));
+            QVERIFY2(earlier.contains(m.captured(1) + '.' + m.captured(3)), qPrintable(path));   // the taken name, suffixed
+        }
+        QCOMPARE(fileValues(files.at(0)), runs.at(0));
+        QCOMPARE(fileValues(files.at(1)), runs.at(1));
+        QVERIFY(!QImage(pictures.at(0)).isNull());
+        QVERIFY(!QImage(pictures.at(1)).isNull());
+        for (auto it = earlier.cbegin(); it != earlier.cend(); ++it) {
+            QFile file(it.key());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), it.value());
+        }
+    }
+    // A failing link shows in the connection label's tooltip and warns in
+    // the log at ten time-outs in a minute, long before the supply is lost.
+    void linkHealthOnThePage()
+    {
+        sim = startSim(kHost);
+        QVERIFY(openPage());
+        sim->addFault(fault(FaultKind::WrongLength, 0x03, reg::Status, 1));
+        sim->addFault(fault(FaultKind::Silent, 0x03, reg::Status, 10));
+        for (int read = 0; read < 5; ++read)
+            echo();
+        QCOMPARE(log->count(QStringLiteral("127.0.0.21设备通信不稳定：最近一分钟读取超时10次，请检查网络连接！")), 1);
+        QVERIFY(log->has(QStringLiteral("127.0.0.21设备通信不稳定：最近一分钟读取超时10次，请检查网络连接！"), CAppLog::Warning));
+        QLabel *label = w<QLabel>("lab_connectState");
+        QHelpEvent hover(QEvent::ToolTip, QPoint(2, 2), label->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(label, &hover);
+        const QStringList tip = label->toolTip().split('\n');
+        QCOMPARE(tip.size(), 7);
+        QCOMPARE(tip.at(0), QStringLiteral("通信状况（自连接以来）"));
+        QCOMPARE(tip.at(2), QStringLiteral("超时：10（最近一分钟10次）"));
+        QCOMPARE(tip.at(3), QStringLiteral("异常回复：1"));
+        QCOMPARE(tip.at(4), QStringLiteral("丢弃的过期回复：0"));
+        QVERIFY2(QRegularExpression("^往返时间：最近\\d+\\.\\d ms，最长\\d+\\.\\d ms$").match(tip.at(6)).hasMatch(),
+                 qPrintable(tip.at(6)));
+    }
     void pauseAndResume()
     {
         sim = startSim(kHost);
@@ -353,16 +521,11 @@ private slots:
     void unwritableHistory()
     {
         QFETCH(bool, diskFull);
-        if (diskFull && !QFile::exists("/dev/full"))
-            QSKIP("no /dev/full to stand for a full disk");
-        const QDateTime now = QDateTime::currentDateTime();
+        std::unique_ptr<FullDisk> full(diskFull ? new FullDisk("historyData") : nullptr);
+        if (full && !full->ok())
+            QSKIP("no private mount namespace here to make a full disk in");
         if (!diskFull)
             writeFile("historyData", "a file where the folder belongs");
-        for (int s = -1; diskFull && s < 15; ++s) {   // every name the run can get in the next seconds: a full disk
-            const QString name = now.addSecs(s).toString("'historyData/127.0.0.21_'yyyyMMddhhmmss'.csv'");
-            QVERIFY(QDir().mkpath("historyData"));
-            QVERIFY(QFile::link("/dev/full", name));
-        }
         sim = startSim(kHost);
         QVERIFY(openPage());
         QVERIFY(startRun(3));

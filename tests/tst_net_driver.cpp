@@ -92,6 +92,11 @@ private slots:
     void resetInTheMiddleOfATransaction();
     void resetInTheMiddleOfAListFileWrite();
     void supplyThatNeverAnswers();
+    void healthCountsWhatHappened_data();
+    void healthCountsWhatHappened();
+    void timeoutsWarnOnceAMinute();
+    void timeoutWarningRule_data();
+    void timeoutWarningRule();
 
 private:
     TempWorkDir workDir;
@@ -472,6 +477,116 @@ void TestNetDriver::supplyThatNeverAnswers()
     const QList<QByteArray> requests = sim->modbusRequests();
     QCOMPARE(requests.size(), 3);
     QCOMPARE(requests.count(requests.at(0)), 3);
+}
+
+void TestNetDriver::healthCountsWhatHappened_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("times");
+    QTest::addColumn<int>("delayMs");
+    QTest::addColumn<QList<quint64>>("counts");   // transactions, time-outs, malformed, stale dropped, busy refusals
+    // The read that met the fault took longer than this, counted from its first
+    // request (a retry's answer still counts the attempts before); -1: no reply.
+    QTest::addColumn<int>("roundTripMs");
+    const auto row = [](const char *name, FaultKind kind, int times, int delayMs, QList<quint64> counts, int ms) {
+        QTest::newRow(name) << int(kind) << times << delayMs << counts << ms;
+    };
+    row("silent twice, answered at the third attempt", FaultKind::Silent, 2, 0, {2, 2, 0, 0, 0}, 300);
+    row("silent three times: the read fails", FaultKind::Silent, 3, 0, {2, 3, 0, 0, 0}, -1);
+    row("reply one byte too long", FaultKind::WrongLength, 1, 0, {2, 0, 1, 0, 0}, 0);
+    row("exception reply", FaultKind::Exception, 1, 0, {2, 0, 1, 0, 0}, 0);
+    // The late answer is taken for the retry's; the retry's own is dropped.
+    row("late reply", FaultKind::Late, 1, 400, {2, 1, 0, 1, 0}, 300);
+    row("delayed while a second read is tried", FaultKind::Delay, 1, 150, {2, 0, 0, 0, 1}, 100);
+}
+
+// The health of the link counts what the supply did to it, and the round
+// trip of the read that met the fault.
+void TestNetDriver::healthCountsWhatHappened()
+{
+    QFETCH(int, kind);
+    QFETCH(int, times);
+    QFETCH(int, delayMs);
+    QFETCH(QList<quint64>, counts);
+    QFETCH(int, roundTripMs);
+    QCOMPARE(driver->linkHealth().transactions, quint64(0));   // counted from the connect
+    sim->addFault(fault(FaultKind(kind), 0x03, reg::Status, times, delayMs));
+    if (FaultKind(kind) == FaultKind::Delay)
+        QTimer::singleShot(50, driver.get(), [this] { quint32 v; driver->readRegister(reg::TestFunc, v); });
+    QVector<quint32> values;
+    driver->readRegisters(reg::Status, 8, values);
+    const double faultRoundTrip = driver->linkHealth().lastRoundTripMs;
+    QTest::qWait(500);   // anything late is in by now
+    QVERIFY(driver->readRegisters(reg::Status, 8, values));   // and a good read after it
+    const LinkHealthCounts &h = driver->linkHealth();
+    QCOMPARE(QList<quint64>({h.transactions, h.timeouts, h.malformed, h.staleDropped, h.busyRefusals}), counts);
+    if (roundTripMs < 0)
+        QCOMPARE(faultRoundTrip, -1.0);
+    else
+        QVERIFY2(faultRoundTrip > roundTripMs, qPrintable(QString::number(faultRoundTrip)));
+    QVERIFY(h.worstRoundTripMs >= faultRoundTrip);
+    QVERIFY(h.lastRoundTripMs < 300);
+
+    driver->disconnectDevice(false);   // kept for the look after a loss, cleared by the next connect
+    QCOMPARE(driver->linkHealth().timeouts, counts.at(1));
+    QVERIFY(driver->connectDevice(simHost, 502));
+    QCOMPARE(driver->linkHealth().transactions, quint64(0));
+    QCOMPARE(driver->linkHealth().lastRoundTripMs, -1.0);
+}
+
+// Ten time-outs within a minute raise the warning once; more in the same
+// minute do not repeat it.
+void TestNetDriver::timeoutsWarnOnceAMinute()
+{
+    QSignalSpy warnings(driver.get(), &ModbusDriver::sigTimeoutsWarning);
+    sim->addFault(fault(FaultKind::Silent, 0x03, reg::Status, 9));
+    QVector<quint32> values;
+    for (int read = 0; read < 3; ++read)
+        driver->readRegisters(reg::Status, 8, values);
+    QCOMPARE(driver->timeoutsInLastMinute(), 9);
+    QCOMPARE(warnings.count(), 0);
+    sim->addFault(fault(FaultKind::Silent, 0x03, reg::Status, 1));
+    QVERIFY(driver->readRegisters(reg::Status, 8, values));
+    QCOMPARE(warnings.count(), 1);
+    QCOMPARE(warnings.at(0).at(0).toInt(), 10);
+    sim->addFault(fault(FaultKind::Silent, 0x03, reg::Status, 3));
+    driver->readRegisters(reg::Status, 8, values);
+    QCOMPARE(warnings.count(), 1);
+}
+
+void TestNetDriver::timeoutWarningRule_data()
+{
+    QTest::addColumn<QList<qint64>>("timeouts");   // ms
+    QTest::addColumn<QList<qint64>>("checks");     // ms, after the time-outs up to then
+    QTest::addColumn<QList<bool>>("warned");
+    QList<qint64> tenInTenSeconds, twentyThenTenMore;
+    for (qint64 t = 0; t < 10; ++t)
+        tenInTenSeconds << t * 1000;
+    for (qint64 t = 0; t < 20; ++t)
+        twentyThenTenMore << t * 1000;
+    for (qint64 t = 60; t < 70; ++t)
+        twentyThenTenMore << t * 1000;
+    QTest::newRow("nine") << tenInTenSeconds.mid(0, 9) << QList<qint64>{8000} << QList<bool>{false};
+    QTest::newRow("ten") << tenInTenSeconds << QList<qint64>{9000} << QList<bool>{true};
+    QTest::newRow("ten, the first a minute old")
+        << tenInTenSeconds.mid(0, 9) + QList<qint64>{60000} << QList<qint64>{60000} << QList<bool>{false};
+    QTest::newRow("again only a minute after the warning")
+        << twentyThenTenMore << QList<qint64>{9000, 19000, 68999, 69000} << QList<bool>{true, false, false, true};
+}
+
+void TestNetDriver::timeoutWarningRule()
+{
+    QFETCH(QList<qint64>, timeouts);
+    QFETCH(QList<qint64>, checks);
+    QFETCH(QList<bool>, warned);
+    LinkHealth health;
+    QList<bool> results;
+    for (const qint64 check : checks) {
+        while (!timeouts.isEmpty() && timeouts.first() <= check)
+            health.addTimeout(timeouts.takeFirst());
+        results << health.takeTimeoutWarning(check);
+    }
+    QCOMPARE(results, warned);
 }
 
 QTEST_MAIN(TestNetDriver)

@@ -36,6 +36,23 @@ struct Station {
     bool running = false;
     qint64 lastRunStart = -10000, lostAt = -1, lastEcho = 0;
     QList<QByteArray> recorded;                            // "v,c" of every sample received in a run
+    QList<int> recordedRun;   // the run each of them came in
+    int runIndex = 0;         // the run the last start click began or tried
+    QStringList trail;        // what the test did and what the page logged, for the report of a failure
+    QStringList runFiles;     // per run, the file that came with its start ("" when none did)
+    QStringList files() const { return QDir("historyData").entryList({ip + "_*.csv"}, QDir::Files, QDir::Name); }
+    // Which run has no file of its own or lost samples, with this supply's trail.
+    QByteArray report(const QList<int> &rowsPerRun) const
+    {
+        QStringList lines;
+        for (int run = 0; run < runFiles.size(); ++run) {
+            const int samples = int(recordedRun.count(run + 1));
+            if (runFiles.at(run).isEmpty() || rowsPerRun.value(run) != samples)
+                lines << QStringLiteral("%1: run %2 of %3, file \"%4\", %5 rows for %6 samples")
+                             .arg(ip).arg(run + 1).arg(runs).arg(runFiles.at(run)).arg(rowsPerRun.value(run)).arg(samples);
+        }
+        return (lines + trail).join('\n').toUtf8();
+    }
     int strays = 0, runs = 0, losses = 0, failedStarts = 0;   // strays: samples outside a run
 };
 
@@ -53,7 +70,7 @@ class TestNetSoak : public QObject
     {
         Station &s = *stations.at(random.bounded(int(stations.size())));
         if (random.bounded(100) < 8)
-            return s.sim->raiseAlarm(1 + random.bounded(16)), void(++faultsInjected["alarm"]);
+            return s.sim->raiseAlarm(1 + random.bounded(16)), void(++faultsInjected["alarm"]), note(s, "alarm");
         static const struct { FaultKind kind; const char *name; int weight; } choices[] = {
             {FaultKind::Silent, "silence", 20},     {FaultKind::Delay, "delay", 20},
             {FaultKind::Late, "late reply", 10},    {FaultKind::WrongLength, "malformed reply", 10},
@@ -68,13 +85,16 @@ class TestNetSoak : public QObject
         const bool once = choice->kind == FaultKind::Drop || choice->kind == FaultKind::NeverAnswer;
         s.sim->addFault(fault(choice->kind, -1, -1, once ? 1 : times, choice->kind == FaultKind::Late ? 400 : delayMs));
         ++faultsInjected[choice->name];
+        note(s, QStringLiteral("fault %1 x%2").arg(choice->name).arg(once ? 1 : times));
     }
+
+    void note(Station &s, const QString &what) { s.trail << QStringLiteral("%1 ms: %2").arg(elapsed.elapsed()).arg(what); }
 
     // Lets a link silent for 3 s be lost: its clock skips the 20 s the rule waits for, once per silence.
     void skipSilence(Station &s, qint64 now)
     {
         if (now - s.lastEcho > 3000)
-            s.clockOffsetSecs += 21, s.lastEcho = now;
+            s.clockOffsetSecs += 21, s.lastEcho = now, note(s, "clock +21 s");
     }
 
     // What an operator does for one page: reconnect a lost supply, restart a run that ended.
@@ -88,6 +108,7 @@ class TestNetSoak : public QObject
             s.sim->clearFaults();
             s.sim->raiseAlarm(0);
             s.sim->panelSetOutput(false);   // no run from the panel behind the page's back
+            note(s, "reconnect");
             child<QToolButton>(s.page.get(), "tbtn_connectDev")->click();
             if (driver.connectState() == ModbusDriver::ConnectedTcp)
                 s.lostAt = -1, s.lastEcho = elapsed.elapsed();
@@ -95,10 +116,12 @@ class TestNetSoak : public QObject
             skipSilence(s, now);
         } else if (!s.running && now - s.lastRunStart >= 1100) {   // files are named to the second
             if (s.sim->alarmCode() != 0)
-                return s.sim->raiseAlarm(0);
+                return s.sim->raiseAlarm(0), note(s, "alarm cleared");
             const int before = s.runs;
-            s.lastRunStart = now, s.running = true;   // the first sample is read inside the click
+            s.lastRunStart = now, s.running = true, s.runIndex = s.runs + 1;   // the first sample is read inside the click
+            note(s, "start");
             child<QToolButton>(s.page.get(), "tbtn_startOutput")->click();
+            note(s, QStringLiteral("start returned, %1 samples").arg(s.recorded.size()));
             if (s.runs == before)   // refused, or its reply lost: the output must not come on unseen
                 s.running = false, ++s.failedStarts, s.sim->panelSetOutput(false);
         }
@@ -128,7 +151,8 @@ private slots:
             connect(driver, &DevDriver_KLV2400::sigPassSamplingValue, this, [s](ST_SamplingValue v) {
                 if (s->running)
                     s->recorded << QByteArray::number(double(v.voltage), 'g', 6) + ','
-                                       + QByteArray::number(double(v.current), 'g', 6);
+                                       + QByteArray::number(double(v.current), 'g', 6),
+                        s->recordedRun << s->runIndex;
                 s->strays += s->running ? 0 : 1;
             });
             connect(driver, &DevDriver_KLV2400::sigPassEchoValue, this,
@@ -138,8 +162,16 @@ private slots:
         QObject logContext;
         connect(CAppLog::instance(), &CAppLog::sigPassMsg, &logContext, [this](QString msg, int) {
             for (auto &s : stations) {
-                if (msg.contains(s->ip + QStringLiteral("设备开始输出")))
+                if (msg.contains(s->ip))
+                    note(*s, msg.trimmed().mid(21));
+                if (msg.contains(s->ip + QStringLiteral("设备开始输出"))) {
                     ++s->runs;
+                    // The file opens before this line: a new name that none of the earlier runs took.
+                    QString fresh;
+                    for (const QString &name : s->files())
+                        fresh = s->runFiles.contains(name) ? fresh : name;
+                    s->runFiles << fresh;
+                }
                 else if (msg.contains(s->ip + QStringLiteral("设备结束输出")))
                     s->running = false;
                 else if (msg.contains(s->ip + QStringLiteral("设备失去连接")))
@@ -185,8 +217,13 @@ private slots:
                 recordBytes += sample.capacity() + 32;
             s->page.reset();
             QList<QByteArray> fileRows;
-            const QStringList files = QDir("historyData").entryList({s->ip + "_*.csv"}, QDir::Files, QDir::Name);
-            for (const QString &name : files) {
+            QList<int> rowsPerRun;
+            const QStringList files = s->files();
+            for (const QString &name : s->runFiles) {
+                if (name.isEmpty()) {
+                    rowsPerRun << 0;
+                    continue;
+                }
                 QFile file("historyData/" + name);
                 QVERIFY(file.open(QIODevice::ReadOnly));
                 const QByteArray bytes = file.readAll(), body = bytes.mid(historycsv::headerBytes().size());
@@ -198,7 +235,10 @@ private slots:
                 reimported += reading.curves.times.size();
                 for (const QByteArray &line : body.split('\n').mid(0, body.count('\n')))
                     fileRows << line.mid(line.indexOf(',') + 1);
+                rowsPerRun << body.count('\n');
             }
+            QVERIFY2(!s->runFiles.contains(QString()), s->report(rowsPerRun).constData());
+            QVERIFY2(fileRows.size() == s->recorded.size(), s->report(rowsPerRun).constData());
             QCOMPARE(files.size(), s->runs);   // one file per run, none overwritten
             QCOMPARE(fileRows, s->recorded);   // every sample, in order, with its values
             samples += s->recorded.size(), rows += fileRows.size();
