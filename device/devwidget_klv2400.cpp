@@ -164,6 +164,7 @@ void DevWidget_KLV2400::onDisConnectBtnClicked()
     }
     ui->widget_isOutput->hide();
     outputOn = false;
+    startUnconfirmed = false;
     historyFile.close();
     driver.stopSampling();
     driver.stopEcho();
@@ -176,7 +177,6 @@ void DevWidget_KLV2400::onStartOutputBtnClicked()
 {
     if (outputOn)
         return;
-    const QString ip = driver.hostAddress();
     const bool switchedOn = driver.setOutput(true);
     // An echo tick refused as busy inside that write counts as a failed echo
     // and may have declared the supply lost: that path has disconnected the
@@ -184,11 +184,25 @@ void DevWidget_KLV2400::onStartOutputBtnClicked()
     // mislead.
     if (driver.connectState() == ModbusDriver::Disconnected)
         return;
-    if (!switchedOn) {
-        CAppLog::report(tr("%1设备输出失败！").arg(ip), CAppLog::Error);
-        QMessageBox::information(this, keptChinese("提示"), keptChinese("设备输出失败，请重试!"));
+    if (switchedOn) {
+        beginRecordedRun();
         return;
     }
+    // The write may have reached the supply and only its reply been lost:
+    // the supply's own status decides, read at once, or at the first echo
+    // that gets through if this one fails.
+    startUnconfirmed = true;
+    driver.onEchoTimeOut();
+    if (outputOn || driver.connectState() == ModbusDriver::Disconnected)
+        return;
+    CAppLog::report(tr("%1设备输出失败！").arg(driver.hostAddress()), CAppLog::Error);
+    QMessageBox::information(this, keptChinese("提示"), keptChinese("设备输出失败，请重试!"));
+}
+
+// A run the start button began: recorded to its own file.
+void DevWidget_KLV2400::beginRecordedRun()
+{
+    startUnconfirmed = false;
     ui->widget_isOutput->show();
     outputOn = true;
     // The file opens and the start is logged before sampling starts:
@@ -196,7 +210,7 @@ void DevWidget_KLV2400::onStartOutputBtnClicked()
     // in the file, and a loss inside that read must come after the start in
     // the log, with the file closed by it.
     openHistoryFile();
-    CAppLog::report(tr("%1设备开始输出").arg(ip), CAppLog::Info);
+    CAppLog::report(tr("%1设备开始输出").arg(driver.hostAddress()), CAppLog::Info);
     beginRun();
 }
 
@@ -247,7 +261,9 @@ void DevWidget_KLV2400::onGetEchoValue(ST_EchoValue value)
     }
 
     const bool on = stateOutputOn(value.state);
-    if (on != outputOn) {
+    if (on && !outputOn && startUnconfirmed) {
+        beginRecordedRun();   // the start button's write did reach the supply
+    } else if (on != outputOn) {
         ui->widget_isOutput->setVisible(on);
         outputOn = on;
         if (on)
@@ -255,6 +271,7 @@ void DevWidget_KLV2400::onGetEchoValue(ST_EchoValue value)
         else
             endRun();
     }
+    startUnconfirmed = startUnconfirmed && on;
 
     ui->lab_voltage->setText(QString::number(value.voltage, 'f', 4));
     ui->lab_current->setText(QString::number(value.current, 'f', 4));
@@ -278,6 +295,7 @@ void DevWidget_KLV2400::onDevLostConnect()
         ui->widget_isOutput->hide();
         outputOn = false;
     }
+    startUnconfirmed = false;
     // Before the box: the run's rows must be on disk whatever the operator does next.
     historyFile.close();
     driver.disconnectDevice(true);

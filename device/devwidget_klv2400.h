@@ -64,6 +64,7 @@ private slots:
 private:
     void initPage();
     void beginRun();
+    void beginRecordedRun();
     void endRun();
     bool connectChain(const QString &ip);
     bool finishConnect(bool ok, const QString &ip);
@@ -84,5 +85,8 @@ private:
     ST_DevInfo devLimits;
     bool firstSample = true;
     bool outputOn = false;
+    // The start button's write failed, yet may have switched the output on:
+    // the next echo that reports the output on begins a recorded run.
+    bool startUnconfirmed = false;
     bool connecting = false;
 };

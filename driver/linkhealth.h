@@ -24,8 +24,9 @@ class LinkHealth
 public:
     // A healthy link on a lab network never waits 300 ms; a single glitch
     // costs one to three time-outs. Ten within a minute are a link failing
-    // again and again: a dead one reaches them in about 3 s (each failed
-    // transaction waits three times), 17 s before the supply is declared lost.
+    // again and again: a dead one reaches them within 3 to 4 s (each failed
+    // transaction waits three times), long before the 20 s after which the
+    // supply is declared lost.
     static constexpr int TimeoutWarningCount = 10;
     static constexpr qint64 WindowMs = 60000;
 

@@ -315,6 +315,48 @@ private slots:
         QCOMPARE(sim->modbusRequests().isEmpty(), !connectedAfter);
         QCOMPARE(fileValues(path), sampleValues(*samples));
     }
+    void startWhoseReplyIsLost_data()
+    {
+        QTest::addColumn<int>("writeFault");
+        QTest::addColumn<bool>("statusReadFails");
+        QTest::addColumn<bool>("carriedOut");
+        QTest::newRow("switched on, the reply malformed") << int(FaultKind::WrongLength) << false << true;
+        QTest::newRow("switched on, reply and status read lost") << int(FaultKind::WrongLength) << true << true;
+        QTest::newRow("refused by the supply") << int(FaultKind::Exception) << false << false;
+    }
+    // The start's write reached the supply but its reply did not: the
+    // supply's status decides, and a run the button started is recorded
+    // whenever the page learns of it. A run from the panel still has no file.
+    void startWhoseReplyIsLost()
+    {
+        QFETCH(int, writeFault);
+        QFETCH(bool, statusReadFails);
+        QFETCH(bool, carriedOut);
+        sim = startSim(kHost);
+        QVERIFY(openPage());
+        page->deviceDriver().stopEcho();   // the test's echo() stands for each tick
+        sim->addFault(fault(FaultKind(writeFault), 0x10, reg::Output, 1));
+        if (statusReadFails)
+            sim->addFault(fault(FaultKind::WrongLength, 0x03, reg::Status, 1));
+        MessageBoxAnswerer boxes;
+        click("tbtn_startOutput");
+        QCOMPARE(sim->outputOn(), carriedOut);
+        const bool knownAtOnce = carriedOut && !statusReadFails;
+        QCOMPARE(boxes.texts.size(), knownAtOnce ? 0 : 1);
+        QCOMPARE(log->count(QStringLiteral("127.0.0.21设备输出失败！")), knownAtOnce ? 0 : 1);
+        echo();   // the next tick: what the supply says now holds
+        QCOMPARE(outputShown(), carriedOut);
+        QCOMPARE(log->count(QStringLiteral("127.0.0.21设备开始输出")), carriedOut ? 1 : 0);
+        panel(carriedOut ? false : true);   // ended at the panel; or a run of the panel's own
+        if (!carriedOut) {
+            QVERIFY(outputShown());
+            panel(false);
+        }
+        QCOMPARE(log->count(QStringLiteral("数据文件已保存")), carriedOut ? 1 : 0);
+        QCOMPARE(QDir("historyData").entryList(QDir::Files).size(), carriedOut ? 1 : 0);
+        if (carriedOut)
+            QCOMPARE(fileValues(historyFile(kHost)), sampleValues(*samples));
+    }
     void lossInsideTheStart_data()
     {
         QTest::addColumn<int>("function");

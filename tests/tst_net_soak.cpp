@@ -1,7 +1,8 @@
 // Four simulated supplies recorded at 100 ms while their links suffer random
-// faults. Lost supplies are reconnected, runs restarted at least a second
-// apart (files are named to the second), and in the end every sample
-// received is a row of a history file and reads back from it.
+// faults. Lost supplies are reconnected, runs restarted as soon as they end
+// (two in one second are common), and in the end every run has a file of
+// its own, every sample received is a row of it and reads back from it. A
+// failure names the run and prints what the test did and the page logged.
 //   KLV_SOAK_SECONDS  length of the run (default 20)
 //   KLV_SOAK_SEED     seed of the fault choice (default: random, printed)
 #include "devpage_rig.h"
@@ -34,7 +35,7 @@ struct Station {
     std::unique_ptr<DevWidget_KLV2400> page;
     qint64 clockOffsetSecs = 0;   // the silence the test lets pass at once
     bool running = false;
-    qint64 lastRunStart = -10000, lostAt = -1, lastEcho = 0;
+    qint64 lostAt = -1, lastEcho = 0;
     QList<QByteArray> recorded;                            // "v,c" of every sample received in a run
     QList<int> recordedRun;   // the run each of them came in
     int runIndex = 0;         // the run the last start click began or tried
@@ -114,11 +115,11 @@ class TestNetSoak : public QObject
                 s.lostAt = -1, s.lastEcho = elapsed.elapsed();
         } else if (now - s.lastEcho > 3000) {
             skipSilence(s, now);
-        } else if (!s.running && now - s.lastRunStart >= 1100) {   // files are named to the second
+        } else if (!s.running) {
             if (s.sim->alarmCode() != 0)
                 return s.sim->raiseAlarm(0), note(s, "alarm cleared");
             const int before = s.runs;
-            s.lastRunStart = now, s.running = true, s.runIndex = s.runs + 1;   // the first sample is read inside the click
+            s.running = true, s.runIndex = s.runs + 1;   // the first sample is read inside the click
             note(s, "start");
             child<QToolButton>(s.page.get(), "tbtn_startOutput")->click();
             note(s, QStringLiteral("start returned, %1 samples").arg(s.recorded.size()));
