@@ -276,6 +276,7 @@ void unreadableFileRefused()
     const historycsv::FileReading reading = historycsv::readFile(failing);
     QCOMPARE(reading.refusal, Refusal::ReadFailure);
     QCOMPARE(reading.curves.times.size(), 0);
+}
 
 void suffixBeforeTheExtension_data()
 {

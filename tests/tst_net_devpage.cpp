@@ -443,6 +443,39 @@ private slots:
             QCOMPARE(QByteArray::number(volts->at(i)->value, 'g', 6) + ',' + QByteArray::number(amps->at(i)->value, 'g', 6),
                      printed.at(i).values);
     }
+    // The soak's run without a file: a start waits out another page's failing
+    // echo (the waits nest), its run ends at once by an alarm, and the next
+    // start, 1.1 s after the first click, falls in the same second as the
+    // first run's file name. Both runs keep their own file and rows.
+    void restartInTheSecondOfASlowStart()
+    {
+        MessageBoxAnswerer boxes;
+        sim = startSim(QStringLiteral("127.0.0.31"));
+        const auto failing = startSim(QStringLiteral("127.0.0.32"));
+        DevWidget_KLV2400 other;
+        QVERIFY(openPage());
+        QVERIFY(other.openDevice(QStringLiteral("127.0.0.32")));
+        QVERIFY(waitUntil([] { return QTime::currentTime().msec() / 50 == 4; }, 3000));   // 0.2 s into a second
+        QElapsedTimer sinceClick;
+        sinceClick.start();
+        failing->addFault(fault(FaultKind::Silent, 0x03, reg::Status, 3));
+        sim->addFault(fault(FaultKind::Delay, 0x10, reg::Output, 1, 100));
+        QTimer::singleShot(30, &other, [&] { other.deviceDriver().onEchoTimeOut(); });
+        QList<QList<QByteArray>> runs;
+        for (int run = 0; run < 2; ++run) {
+            samples->clear();
+            click("tbtn_startOutput");
+            sim->raiseAlarm(3);   // ends the run at the next echo
+            echo();
+            runs << sampleValues(*samples);
+            sim->raiseAlarm(0);
+            QVERIFY(waitUntil([&] { return sinceClick.elapsed() >= 1100; }, 3000));
+        }
+        const QStringList files = QDir("historyData").entryList(QDir::Files, QDir::Time | QDir::Reversed);
+        QCOMPARE(files.size(), 2);
+        QCOMPARE(fileValues("historyData/" + files.at(0)), runs.at(0));
+        QCOMPARE(fileValues("historyData/" + files.at(1)), runs.at(1));
+    }
     // A run started within the same second as the one before (ended at once
     // by an alarm or at the panel) and a second picture in one second get
     // names of their own: no file is ever written over.

@@ -211,7 +211,8 @@ private slots:
             return ended;
         }, 30000));
 
-        int samples = 0, rows = 0, reimported = 0, runs = 0, losses = 0, strays = 0, failedStarts = 0;
+        int samples = 0, rows = 0, reimported = 0, runs = 0, losses = 0, strays = 0, failedStarts = 0, suffixed = 0;
+        const QRegularExpression secondRunOfASecond("_\\d{14}_\\d+\\.csv$");
         qint64 recordBytes = 0;   // this test's own copy of every sample, in the same process
         for (auto &s : stations) {
             for (const QByteArray &sample : s->recorded)
@@ -234,6 +235,7 @@ private slots:
                 const historycsv::FileReading reading = historycsv::readFile(file);   // as the import reads it
                 QCOMPARE(reading.refusal, historycsv::FileReading::Refusal::None);
                 reimported += reading.curves.times.size();
+                suffixed += secondRunOfASecond.match(name).hasMatch() ? 1 : 0;
                 for (const QByteArray &line : body.split('\n').mid(0, body.count('\n')))
                     fileRows << line.mid(line.indexOf(',') + 1);
                 rowsPerRun << body.count('\n');
@@ -250,7 +252,8 @@ private slots:
         for (auto it = faultsInjected.cbegin(); it != faultsInjected.cend(); ++it)
             faultList << QStringLiteral("%1 %2").arg(it.value()).arg(it.key()), faults += it.value();
         qInfo("soak: %d faults injected (%s)", faults, qPrintable(faultList.join(", ")));
-        qInfo("soak: %d runs, %d supplies lost and reconnected, %d starts refused", runs, losses, failedStarts);
+        qInfo("soak: %d runs (%d begun in the same second as the one before), %d supplies lost and reconnected, "
+              "%d starts refused", runs, suffixed, losses, failedStarts);
         qInfo("soak: samples received %d, rows written %d, rows re-imported %d, lost %d", samples, rows,
               reimported, samples - rows);
         qInfo("soak: resident memory %lld KiB after start-up, %lld KiB halfway, %lld KiB at the end, of which "
