@@ -81,7 +81,7 @@ void MainWindow::initWindow()
     connect(actionCN, &QAction::triggered, this, &MainWindow::onLanguageCN);
     connect(actionEN, &QAction::triggered, this, &MainWindow::onLanguageEN);
     connect(ui->tbtn_searchDev, &QToolButton::clicked, this, &MainWindow::onSearchBtnClicked);
-    connect(&discoverySocket, &QUdpSocket::readyRead, this, &MainWindow::onProcessPendingDatagrams);
+    connect(&search, &DeviceSearch::readyRead, this, &MainWindow::onProcessPendingDatagrams);
     connect(CAppLog::instance(), &CAppLog::sigPassMsg, this, &MainWindow::onShowLogInfo);
     connect(ui->tbtn_logClear, &QToolButton::clicked, ui->textEdit, &QTextEdit::clear);
     connect(ui->tabWidget, &QTabWidget::tabCloseRequested, this, &MainWindow::onTabCloseRequested);

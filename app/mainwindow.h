@@ -4,12 +4,12 @@
 // and log pane.
 
 #include "adapterlist.h"
+#include "devicesearch.h"
 
 #include <QMainWindow>
 #include <QString>
 #include <QTextBlockFormat>
 #include <QTranslator>
-#include <QUdpSocket>
 
 #include <functional>
 
@@ -56,7 +56,7 @@ private:
     Ui::MainWindow *ui;
     QTranslator translator;
     QTranslator qtTexts;   // Qt's own texts (standard buttons, file dialog) in Chinese
-    QUdpSocket discoverySocket;
+    DeviceSearch search;
     QString adapterSelection;
     QString language;
     QMenu *languageMenu = nullptr;

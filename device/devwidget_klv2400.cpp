@@ -4,6 +4,7 @@
 #include "ui_devwidget_klv2400.h"
 
 #include "capplog.h"
+#include "entryrules.h"
 #include "frmprogresswait.h"
 #include "keptchinese.h"
 #include "klvresources.h"
@@ -347,6 +348,6 @@ void DevWidget_KLV2400::onListSettingBtnClicked()
     ListSettingDialog dialog(&driver);
     dialog.setListLimits(ui->sbox_VI_vol->minimum(), ui->sbox_VI_vol->maximum(), ui->sbox_VI_cur->minimum(),
                          ui->sbox_VI_cur->maximum(), listFileChoices(),
-                         int(qMin<quint32>(devLimits.listStepMax, INT_MAX)));
+                         entryrules::listStepChoices(devLimits));
     dialog.exec();
 }

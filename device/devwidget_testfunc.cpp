@@ -4,6 +4,7 @@
 #include "ui_devwidget_klv2400.h"
 
 #include "capplog.h"
+#include "entryrules.h"
 #include "keptchinese.h"
 
 #include <QMessageBox>
@@ -11,10 +12,6 @@
 #include <cmath>
 
 namespace {
-
-// The supply reports its number of list files as a 32-bit count; a corrupt
-// value must not fill the list-number box with billions of entries.
-constexpr quint32 kMaxListFiles = 1000;
 
 // A garbled limit pair (NaN or infinite) keeps the range the box has.
 void applyRange(QDoubleSpinBox *box, float minimum, float maximum)
@@ -33,7 +30,7 @@ void applyValue(QDoubleSpinBox *box, float value)
 
 int DevWidget_KLV2400::listFileChoices() const
 {
-    return int(qMin(devLimits.listFileCount, kMaxListFiles));
+    return entryrules::listFileChoices(devLimits);
 }
 
 bool DevWidget_KLV2400::loadDeviceLimits()

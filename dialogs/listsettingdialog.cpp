@@ -6,6 +6,7 @@
 #include "devdriver_klv2400.h"
 #include "dialogmovingfilter.h"
 #include "doublespinboxdelegate.h"
+#include "entryrules.h"
 #include "keptchinese.h"
 #include "readonlydelegate.h"
 
@@ -15,8 +16,6 @@
 #include <charconv>
 
 namespace {
-
-const char *const kNamePattern = "[A-Za-z0-9`~!@#$%^&*()_-+=<>,.\\/]{0,19}";
 
 // A file's name lives at block address 49 + number, which must fit in 16 bits.
 const int kMaxListFiles = 0xFFFF - 49;
@@ -45,7 +44,7 @@ ListSettingDialog::ListSettingDialog(DevDriver_KLV2400 *driver, QWidget *parent)
 
     ui->edit_fileName->setAttribute(Qt::WA_InputMethodEnabled, false);
     ui->edit_fileName->setValidator(new QRegExpValidator(
-        QRegExp(QString::fromLatin1(kNamePattern), Qt::CaseSensitive), ui->edit_fileName));
+        QRegExp(QString::fromLatin1(entryrules::ListFileNamePattern), Qt::CaseSensitive), ui->edit_fileName));
 
     model.setHorizontalHeaderLabels({tr("序号"), tr("电压(V)"), tr("电流(A)"), tr("延时(S)")});
     ui->tableView->setModel(&model);
@@ -61,7 +60,7 @@ ListSettingDialog::ListSettingDialog(DevDriver_KLV2400 *driver, QWidget *parent)
     voltageDelegate = new DoubleSpinBoxDelegate(this);
     currentDelegate = new DoubleSpinBoxDelegate(this);
     auto *delayDelegate = new DoubleSpinBoxDelegate(this);
-    delayDelegate->setRange(0.001, 86400.0);
+    delayDelegate->setRange(entryrules::ListStepDelay.min, entryrules::ListStepDelay.max);
     ui->tableView->setItemDelegateForColumn(VoltageColumn, voltageDelegate);
     ui->tableView->setItemDelegateForColumn(CurrentColumn, currentDelegate);
     ui->tableView->setItemDelegateForColumn(DelayColumn, delayDelegate);

@@ -4,14 +4,12 @@
 #include "capplog.h"
 #include "devdriver_klv2400.h"
 #include "dialogmovingfilter.h"
+#include "entryrules.h"
 
 #include <QMessageBox>
 #include <QRegExpValidator>
 
 namespace {
-
-const char *const kIpPattern =
-    "((\\d|[1-9]\\d|1\\d\\d|2[0-4]\\d|25[0-5])\\.){3}(1\\d\\d|2[0-4]\\d|25[0-5]|[1-9]\\d|\\d)";
 
 // A supply value outside the combo's items leaves it without a selection.
 void setComboIndex(QComboBox *box, int index)
@@ -33,7 +31,7 @@ SystemSettingDialog::SystemSettingDialog(DevDriver_KLV2400 *driver, const ST_Dev
     ui->setupUi(this);
     new DialogMovingFilter(this, ui->widget);
 
-    const QRegExp ipRegExp(QString::fromLatin1(kIpPattern), Qt::CaseSensitive);
+    const QRegExp ipRegExp(QString::fromLatin1(entryrules::Ipv4Pattern), Qt::CaseSensitive);
     for (QLineEdit *edit : {ui->edit_ipAddr, ui->edit_mask, ui->edit_gateway})
         edit->setValidator(new QRegExpValidator(ipRegExp, edit));
 

@@ -6,6 +6,7 @@
 
 namespace {
 CAppLog *theLog = nullptr;
+QString logFolder = QStringLiteral("log");
 }
 
 CAppLog *CAppLog::instance()
@@ -15,16 +16,20 @@ CAppLog *CAppLog::instance()
     return theLog;
 }
 
+void CAppLog::setLogFolder(const QString &folder)
+{
+    logFolder = folder;
+}
+
 CAppLog::CAppLog(QObject *parent)
     : QObject(parent)
 {
-    const QString dirPath = QDir::currentPath() + "/log/";
-    QDir dir(dirPath);
+    const QDir dir(QDir::current().absoluteFilePath(logFolder));
     if (!dir.exists())
-        dir.mkdir(dirPath);
+        QDir().mkpath(dir.path());
     // The name is fixed at start: a run past midnight keeps its first day's file.
-    logFile.setFileName(QString("log/KLV2400_Log_%1.txt")
-                            .arg(QDate::currentDate().toString("yyyyMMdd")));
+    logFile.setFileName(dir.filePath(QString("KLV2400_Log_%1.txt")
+                                         .arg(QDate::currentDate().toString("yyyyMMdd"))));
     logFile.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text);
     logFile.write("\n");
     logFile.flush();

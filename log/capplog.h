@@ -18,6 +18,11 @@ public:
     // Creates the log on first use, parented to the application object.
     static CAppLog *instance();
 
+    // The folder of the daily file, before the first instance(): the
+    // command-line tool lets its user choose it. Default "log" under the
+    // working directory.
+    static void setLogFolder(const QString &folder);
+
     void writeLog(QString msg, int logType, bool notify);
 
     // An entry the operator sees: written to the file and shown in the log pane.
