@@ -28,7 +28,7 @@ qint64 monotonicNs();
 // CPU time used so far by the calling thread, in seconds.
 double threadCpuSeconds();
 
-// One row of the final table. figure is 1..10; value and target are shown as
+// One row of the final table. figure is 1..13; value and target are shown as
 // given; detail is free text for the README and the reader.
 void report(int figure, const QString &what, const QString &value, const QString &target, bool pass,
             const QString &detail = QString());

@@ -10,7 +10,7 @@ const CommandHelp help = {
     "output", "IP on|off",
     "Switch a supply's output on or off.",
     "Writes the output register over Modbus TCP, as the device page's start and stop\n"
-    "buttons do. Nothing is recorded.\n"
+    "buttons do. Nothing is recorded: use run or record for that.\n"
     "Exit status: 0 done, 1 the supply refused, 3 no connection, 2 usage.",
     "  klv2400ctl output 192.168.1.10 on\n"
     "  klv2400ctl output 192.168.1.10 off --json\n",

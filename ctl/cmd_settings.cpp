@@ -16,7 +16,7 @@ const CommandHelp help = {
     "ranges and then writes each group that has a changed key with the dialog's writes\n"
     "and commit (system first). Nothing is sent when a value is out of range. Keys not\n"
     "given are written back as the supply holds them. The sampling interval is the\n"
-    "window's own setting, not the supply's.\n"
+    "window's own setting: record and run take it as --interval.\n"
     "Exit status: 0 done, 1 the supply refused, 2 usage or a value out of range (nothing\n"
     "sent), 3 no connection.",
     "  klv2400ctl settings 192.168.1.10 get\n"

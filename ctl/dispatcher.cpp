@@ -21,6 +21,8 @@ const Entry commandTable[] = {
     {"output", "IP on|off", "switch the output", runOutput},
     {"clear-alarm", "IP", "clear the present alarm", runClearAlarm},
     {"set", "IP vi|seq|char ...", "write a test function's settings, checked against the limits", runSet},
+    {"record", "IP... [--duration S | --until-off]", "record samples to history files", runRecord},
+    {"run", "IP --func vi|seq|char ...", "set a function, switch on, record until the run ends", runRun},
     {"list", "IP get|put N ...", "read or write a stored list file as CSV", runList},
     {"settings", "IP get | IP set KEY=VALUE...", "read or write the system and connection settings", runSettings},
 };
@@ -55,7 +57,9 @@ QString overview()
                 "  klv2400ctl status 192.168.1.10 192.168.1.11 --watch 1\n"
                 "  klv2400ctl set 192.168.1.10 vi --voltage 12 --current 1.5\n"
                 "  klv2400ctl output 192.168.1.10 on\n"
-                "  klv2400ctl list 192.168.1.10 get 1 --out seq1.csv\n");
+                "  klv2400ctl record 192.168.1.10 192.168.1.11 --duration 600\n"
+                "  klv2400ctl --json run 192.168.1.10 --func char --voltage 14.4 --current 2 \\\n"
+                "      --stop-voltage 14.2 --stop-current 0.1 --stop-charge 0 --stop-time 7200 --record\n");
     return text;
 }
 

@@ -326,6 +326,10 @@ void TestNetCtl::badArgumentsSendNothing_data()
                                                      << QByteArray();
     QTest::newRow("option of another function") << QStringList{"set", "127.0.0.11", "vi", "--list", "2"}
                                                 << QByteArray();
+    QTest::newRow("run value over the limit")
+        << QStringList{"run", "127.0.0.11", "--func", "vi", "--current", "25"} << QByteArray();
+    QTest::newRow("interval not the window's") << QStringList{"record", "127.0.0.11", "--interval", "150"}
+                                               << QByteArray();
     QTest::newRow("setting out of range") << QStringList{"settings", "127.0.0.11", "set", "device_address=248"}
                                           << QByteArray();
     QTest::newRow("unknown setting") << QStringList{"settings", "127.0.0.11", "set", "colour=red"} << QByteArray();
