@@ -50,6 +50,7 @@ void DevBriefInfoWidget::setBriefInfo(const ST_BriefInfo &info)
     devAddr = info.devAddr;
     ui->lab_manufacturer->setText(info.manufacturer);
     ui->lab_specification->setText(info.rating);
+    rating = info.rating;
 }
 
 void DevBriefInfoWidget::onTimeOut()

@@ -30,6 +30,11 @@ public:
     ~DevBriefInfoWidget() override;
 
     void setBriefInfo(const ST_BriefInfo &info);
+    // The model field of the discovery reply, which the card does not show;
+    // with the rating it names the supply in its run reports.
+    void setModel(const QString &text) { model = text; }
+    QString supplyModel() const { return model; }
+    QString supplyRating() const { return rating; }
 
 signals:
     void sigConnectDev(QString IPAddr);
@@ -52,4 +57,5 @@ private:
     // Kept here rather than read back from the labels that show them.
     QString IPAddr = QStringLiteral("127.0.0.1");   // as the form shows it until setBriefInfo()
     int alarmCode = 0;                              // of the last status reply; 0 = no alarm
+    QString model, rating;
 };

@@ -4,6 +4,7 @@
 #include "ui_mainwindow.h"
 
 #include "capplog.h"
+#include "devbriefinfowidget.h"
 #include "devwidget_klv2400.h"
 #include "keptchinese.h"
 
@@ -32,6 +33,8 @@ void MainWindow::onConnectDevice(QString IPAddr)
     }
 
     auto *page = new DevWidget_KLV2400(this);
+    if (auto *card = qobject_cast<DevBriefInfoWidget *>(sender()))
+        page->setSupplyIdentity(card->supplyModel(), card->supplyRating());
     if (page->openDevice(IPAddr)) {
         const int index = ui->tabWidget->addTab(page, IPAddr);
         ui->tabWidget->setCurrentIndex(index);

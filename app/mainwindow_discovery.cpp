@@ -50,6 +50,7 @@ void MainWindow::onProcessPendingDatagrams()
     for (const FoundSupply &found : replies) {
         auto *card = new DevBriefInfoWidget(ui->scrollAreaWidgetContents);
         card->setBriefInfo({found.ip, found.identity.devAddr, found.identity.manufacturer, found.identity.rating});
+        card->setModel(found.identity.model);
         connect(card, &DevBriefInfoWidget::sigConnectDev, this, &MainWindow::onConnectDevice);
         ui->verticalLayout_13->insertWidget(0, card);
     }

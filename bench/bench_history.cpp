@@ -6,131 +6,29 @@
 #include "benchkit.h"
 #include "devwidget_klv2400.h"
 #include "historycsv.h"
+#include "historyfiles.h"
 #include "historywriter.h"
 #include "mycustomplot.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
-#include <QLineEdit>
-#include <QTimer>
+#include <QFileInfo>
 #include <QToolButton>
 
-#include <charconv>
-#include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <vector>
 
 namespace {
 
 constexpr int Rows = 1000000;
 
-// Picks the file in the import's file dialog as soon as it shows and notes
-// the moment.
-class FilePicker : public QObject
-{
-public:
-    explicit FilePicker(const QString &file) : file(file)
-    {
-        connect(&timer, &QTimer::timeout, this, &FilePicker::poll);
-        timer.start(5);
-    }
-    qint64 pickedAt = 0;
-
-private:
-    void poll()
-    {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            auto *dialog = qobject_cast<QFileDialog *>(w);
-            if (!dialog || !dialog->isVisible() || pickedAt != 0)
-                continue;
-            dialog->selectFile(file);
-            // The name field keeps its text once focused; accept() reads it.
-            if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
-                name->setText(file);
-            pickedAt = bench::monotonicNs();
-            static_cast<QDialog *>(dialog)->accept();
-        }
-    }
-
-    QString file;
-    QTimer timer;
-};
-
-struct Sample {
-    double t, v, c;
-};
-
-// What a long run at 100 ms records: times from the page's millisecond
-// clock, voltage and current from 32-bit floats.
-std::vector<Sample> runSamples(int count)
-{
-    std::vector<Sample> samples(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        const float v = float(12.0 + 0.25 * std::sin(i * 0.001));
-        const float c = float(1.5 + 0.125 * std::cos(i * 0.0007));
-        samples[size_t(i)] = {double(qint64(i) * 100 + i % 3) / 1000.0, double(v), double(c)};
-    }
-    return samples;
-}
-
-template <typename Fn>
-double bestOf(int runs, Fn fn)
-{
-    double best = 1e300;
-    for (int r = 0; r < runs; ++r) {
-        const qint64 t0 = bench::monotonicNs();
-        fn();
-        best = std::min(best, double(bench::monotonicNs() - t0) / 1e6);
-    }
-    return best;
-}
-
-// The plain reader: the whole file, two header lines skipped, three numbers
-// a line with std::from_chars.
-size_t plainImport(const QString &path, std::vector<double> &t, std::vector<double> &v, std::vector<double> &c)
-{
-    std::FILE *f = std::fopen(QFile::encodeName(path).constData(), "rb");
-    std::fseek(f, 0, SEEK_END);
-    const long size = std::ftell(f);
-    std::fseek(f, 0, SEEK_SET);
-    std::vector<char> bytes(static_cast<size_t>(size));
-    const size_t got = std::fread(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-    const char *p = bytes.data();
-    const char *end = p + got;
-    for (int header = 0; header < 2; ++header)
-        p = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p))) + 1;
-    t.clear();
-    v.clear();
-    c.clear();
-    t.reserve(got / 16);
-    v.reserve(got / 16);
-    c.reserve(got / 16);
-    while (p < end) {
-        double a = 0, b = 0, d = 0;
-        p = std::from_chars(p, end, a).ptr + 1;
-        p = std::from_chars(p, end, b).ptr + 1;
-        p = std::from_chars(p, end, d).ptr + 1;
-        t.push_back(a);
-        v.push_back(b);
-        c.push_back(d);
-    }
-    return t.size();
-}
+using bench::Sample;
 
 void fileImport(const std::vector<Sample> &samples)
 {
     const QString path = QStringLiteral("run.csv");
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!bench::writeRunFile(path, samples))
         return;
-    file.write(historycsv::headerBytes());
-    for (const Sample &s : samples)
-        file.write(historycsv::formatRow(s.t, s.v, s.c));
-    file.close();
 
     DevWidget_KLV2400 page;
     page.resize(1280, 800);
@@ -142,10 +40,10 @@ void fileImport(const std::vector<Sample> &samples)
     std::vector<double> t, v, c;
     std::vector<double> plainMs, pageMs;
     for (int round = 0; round < 5; ++round) {
-        plainMs.push_back(bestOf(1, [&] { plainImport(path, t, v, c); }));
+        plainMs.push_back(bench::bestMsOf(1, [&] { bench::plainImport(path, t, v, c); }));
         // From the moment the dialog hands over the file to the end of the
         // import: the operator's wait after picking.
-        FilePicker picker(QFileInfo(path).absoluteFilePath());
+        bench::FilePicker picker(QFileInfo(path).absoluteFilePath());
         importButton->click();
         pageMs.push_back(double(bench::monotonicNs() - picker.pickedAt) / 1e6);
     }
@@ -186,8 +84,8 @@ void rowWriteThrough(const std::vector<Sample> &samples)
     };
     double bufferedMs = 1e300, writtenMs = 1e300;
     for (int round = 0; round < 3; ++round) {
-        bufferedMs = std::min(bufferedMs, bestOf(1, buffered));
-        writtenMs = std::min(writtenMs, bestOf(1, written));
+        bufferedMs = std::min(bufferedMs, bench::bestMsOf(1, buffered));
+        writtenMs = std::min(writtenMs, bench::bestMsOf(1, written));
     }
     const double usPerRow = writtenMs * 1e3 / double(Count);
     // The shortest sampling interval is 100 ms: a row must cost a tiny share of it.
@@ -206,7 +104,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     bench::ScratchDir scratch;
-    const std::vector<Sample> samples = runSamples(Rows);
+    const std::vector<Sample> samples = bench::runSamples(Rows);
     rowWriteThrough(samples);
     fileImport(samples);
     return 0;

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <vector>
 
 namespace bench {
@@ -28,7 +29,20 @@ qint64 monotonicNs();
 // CPU time used so far by the calling thread, in seconds.
 double threadCpuSeconds();
 
-// One row of the final table. figure is 1..13; value and target are shown as
+// The shortest of runs calls of fn, in milliseconds.
+template <typename Fn>
+double bestMsOf(int runs, Fn fn)
+{
+    double best = 1e300;
+    for (int r = 0; r < runs; ++r) {
+        const qint64 t0 = monotonicNs();
+        fn();
+        best = std::min(best, double(monotonicNs() - t0) / 1e6);
+    }
+    return best;
+}
+
+// One row of the final table. figure is 1..15; value and target are shown as
 // given; detail is free text for the README and the reader.
 void report(int figure, const QString &what, const QString &value, const QString &target, bool pass,
             const QString &detail = QString());

@@ -7,6 +7,7 @@
 #include "historycsv.h"
 #include "historyfile.h"
 #include "keptchinese.h"
+#include "runanalysis.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -83,6 +84,7 @@ void DevWidget_KLV2400::onPlotImportBtnClicked()
     ui->lab_importPlotName->setText(path.split(QLatin1Char('/')).last());
     ui->lab_importPlotName->show();
     ui->lab_csvFileName->show();
+    analysis->showImport(path, curves);
     ui->widget_plot_Vol->setPlotData(curves.times, curves.voltages);
     ui->widget_plot_Cur->setPlotData(curves.times, curves.currents);
 }

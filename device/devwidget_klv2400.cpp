@@ -11,6 +11,7 @@
 #include "linkhealthtip.h"
 #include "listsettingdialog.h"
 #include "operatorquestion.h"
+#include "runanalysis.h"
 #include "systemsettingdialog.h"
 
 #include <QMessageBox>
@@ -79,6 +80,14 @@ void DevWidget_KLV2400::initPage()
 
     connect(ui->sbox_plotPointSize, &QSpinBox::editingFinished, this, &DevWidget_KLV2400::onPlotCumulTimeChanged);
     connect(ui->btn_alarm, &QPushButton::clicked, this, &DevWidget_KLV2400::onAlarmBtnClicked);
+
+    analysis = new RunAnalysis(this, ui->widget_plot_Vol, ui->widget_plot_Cur, ui->tbtn_runAnalysis,
+                               ui->tbtn_compareRuns);
+}
+
+void DevWidget_KLV2400::setSupplyIdentity(const QString &model, const QString &rating)
+{
+    analysis->setIdentity(model, rating);
 }
 
 bool DevWidget_KLV2400::isConnecting() const
@@ -108,6 +117,7 @@ bool DevWidget_KLV2400::finishConnect(bool ok, const QString &ip)
 {
     if (ok) {
         setConnectState(true);
+        analysis->setSupply(ip, devLimits);
         driver.startEcho();
         CAppLog::report(tr("设备连接成功，连接IP%1").arg(ip), CAppLog::Info);
         return true;
@@ -172,6 +182,7 @@ void DevWidget_KLV2400::onDisConnectBtnClicked()
     driver.disconnectDevice(false);
     setConnectState(false);
     CAppLog::report(tr("%1设备连接已断开").arg(driver.hostAddress()), CAppLog::Info);
+    analysis->endRun();
 }
 
 void DevWidget_KLV2400::onStartOutputBtnClicked()
@@ -213,6 +224,8 @@ void DevWidget_KLV2400::beginRecordedRun()
     openHistoryFile();
     CAppLog::report(tr("%1设备开始输出").arg(driver.hostAddress()), CAppLog::Info);
     beginRun();
+    if (historyFile.isOpen())
+        analysis->recordingTo(historyFile.fileName());
 }
 
 void DevWidget_KLV2400::onStopOutputBtnClicked()
@@ -231,6 +244,7 @@ void DevWidget_KLV2400::beginRun()
     ui->lab_csvFileName->hide();
     ui->lab_importPlotName->hide();
     firstSample = true;
+    analysis->beginRun();
     driver.startSampling();
 }
 
@@ -249,6 +263,7 @@ void DevWidget_KLV2400::endRun()
         CAppLog::report(tr("%1设备结束输出").arg(ip), CAppLog::Info);
         break;
     }
+    analysis->endRun();
 }
 
 void DevWidget_KLV2400::onGetEchoValue(ST_EchoValue value)
@@ -303,6 +318,7 @@ void DevWidget_KLV2400::onDevLostConnect()
     setConnectState(false);
     const QString ip = driver.hostAddress();
     CAppLog::report(tr("%1设备失去连接，请检查网络是否正常！").arg(ip), CAppLog::Error);
+    analysis->endRun();
     QMessageBox::information(this, keptChinese("提示"), keptChinese("%1设备连接已断开！").arg(ip));
 }
 
@@ -335,6 +351,7 @@ void DevWidget_KLV2400::retranslate()
                                                                                       : tr("未连接"));
     ui->widget_plot_Vol->retranslatePlot();
     ui->widget_plot_Cur->retranslatePlot();
+    analysis->retranslate();
 }
 
 void DevWidget_KLV2400::onSystemSettingBtnClicked()

@@ -15,6 +15,7 @@
 namespace Ui {
 class DevWidget_KLV2400;
 }
+class RunAnalysis;
 
 class DevWidget_KLV2400 : public QWidget
 {
@@ -37,6 +38,8 @@ public:
     DevDriver_KLV2400 &deviceDriver() { return driver; }
     // The clock a run's sample times are read from; benchmarks put their own in.
     void setClock(std::function<QDateTime()> clock) { now = std::move(clock); }
+    // The model and rating the supply's discovery reply named, for the run report.
+    void setSupplyIdentity(const QString &model, const QString &rating);
 
 private slots:
     void onConnectBtnClicked();
@@ -89,4 +92,5 @@ private:
     // the next echo that reports the output on begins a recorded run.
     bool startUnconfirmed = false;
     bool connecting = false;
+    RunAnalysis *analysis = nullptr;   // statistics, span, report and compare window; a child
 };

@@ -4,6 +4,7 @@
 
 #include "keptchinese.h"
 #include "freefilename.h"
+#include "runanalysis.h"
 
 #include <QDir>
 #include <QMessageBox>
@@ -31,6 +32,7 @@ void DevWidget_KLV2400::onGetSamplingValue(ST_SamplingValue value)
         ui->widget_plot_Cur->addPoint(t, current);
     }
     writeHistoryRow(t, voltage, current);
+    analysis->addSample(t, voltage, current);
 }
 
 // Everything that arrived while paused, in one step.

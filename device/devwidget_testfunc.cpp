@@ -6,6 +6,7 @@
 #include "capplog.h"
 #include "entryrules.h"
 #include "keptchinese.h"
+#include "runanalysis.h"
 
 #include <QMessageBox>
 
@@ -82,6 +83,12 @@ bool DevWidget_KLV2400::loadDeviceSettings()
     applyValue(ui->sbox_chargStopCur, charParam.chargStopCur);
     applyValue(ui->sbox_chargStopQua, charParam.chargStopQua);
     ui->sbox_chargStopTime->setValue(charParam.chargStopTime);
+
+    TestSettings &known = analysis->settings();
+    known.testFunc = code;
+    known.viVoltage = viVoltage, known.viCurrent = viCurrent;
+    known.seqNumber = listNumber;
+    known.charParam = charParam;
     return true;
 }
 
@@ -90,14 +97,16 @@ void DevWidget_KLV2400::onTestFuncChanged(int index)
     if (index < 0)
         return;
     ui->stackedWidget->setCurrentIndex(index);
-    if (driver.connectState() != ModbusDriver::Disconnected)
-        driver.setTestFunc(testFuncCodeForIndex(index));
+    if (driver.connectState() != ModbusDriver::Disconnected && driver.setTestFunc(testFuncCodeForIndex(index)))
+        analysis->settings().testFunc = testFuncCodeForIndex(index);
 }
 
 void DevWidget_KLV2400::onVISettingBtnClicked()
 {
     const QString ip = driver.hostAddress();
-    if (driver.writeVIParam(float(ui->sbox_VI_vol->value()), float(ui->sbox_VI_cur->value()))) {
+    const float voltage = float(ui->sbox_VI_vol->value()), current = float(ui->sbox_VI_cur->value());
+    if (driver.writeVIParam(voltage, current)) {
+        analysis->settings().viVoltage = voltage, analysis->settings().viCurrent = current;
         CAppLog::report(tr("%1-VI测试参数设置成功！").arg(ip), CAppLog::Info);
         return;
     }
@@ -108,7 +117,9 @@ void DevWidget_KLV2400::onVISettingBtnClicked()
 void DevWidget_KLV2400::onSEQSettingBtnClicked()
 {
     const QString ip = driver.hostAddress();
-    if (driver.setSEQFileNumber(ui->cbox_SEQ_number->currentIndex() + 1)) {
+    const int number = ui->cbox_SEQ_number->currentIndex() + 1;
+    if (driver.setSEQFileNumber(number)) {
+        analysis->settings().seqNumber = number;
         CAppLog::report(tr("%1-SEQ测试参数设置成功！").arg(ip), CAppLog::Info);
         return;
     }
@@ -128,6 +139,7 @@ void DevWidget_KLV2400::onCHARSettingBtnClicked()
 
     const QString ip = driver.hostAddress();
     if (driver.writeCHARParam(param)) {
+        analysis->settings().charParam = param;
         CAppLog::report(tr("%1-CHAR测试参数设置成功！").arg(ip), CAppLog::Info);
         return;
     }

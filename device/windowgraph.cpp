@@ -77,6 +77,12 @@ void WindowGraph::replacePoints(const QVector<double> &keys, const QVector<doubl
     setData(keys, values, std::is_sorted(keys.constBegin(), keys.constBegin() + n));
 }
 
+void WindowGraph::replacePoints(const QVector<QCPGraphData> &points, bool sorted)
+{
+    restart();
+    mDataContainer->set(points, sorted);
+}
+
 void WindowGraph::removeBefore(double key)
 {
     const int before = mDataContainer->size();

@@ -26,6 +26,9 @@ public:
     // The pairs need not be sorted.
     void appendPoints(const QVector<double> &keys, const QVector<double> &values);
     void replacePoints(const QVector<double> &keys, const QVector<double> &values);
+    // The points themselves, shared rather than copied; sorted tells whether
+    // their keys are in order already.
+    void replacePoints(const QVector<QCPGraphData> &points, bool sorted);
     // Removes every point whose key is below key.
     void removeBefore(double key);
     void clearPoints();

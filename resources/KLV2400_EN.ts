@@ -25,6 +25,73 @@
     </message>
 </context>
 <context>
+    <name>AnalysisTexts</name>
+    <message>
+        <source>时长</source>
+        <translation>Duration</translation>
+    </message>
+    <message>
+        <source>样本数</source>
+        <translation>Samples</translation>
+    </message>
+    <message>
+        <source>最小电压(V)</source>
+        <translation>Min Voltage (V)</translation>
+    </message>
+    <message>
+        <source>平均电压(V)</source>
+        <translation>Mean Voltage (V)</translation>
+    </message>
+    <message>
+        <source>最大电压(V)</source>
+        <translation>Max Voltage (V)</translation>
+    </message>
+    <message>
+        <source>最小电流(A)</source>
+        <translation>Min Current (A)</translation>
+    </message>
+    <message>
+        <source>平均电流(A)</source>
+        <translation>Mean Current (A)</translation>
+    </message>
+    <message>
+        <source>最大电流(A)</source>
+        <translation>Max Current (A)</translation>
+    </message>
+    <message>
+        <source>最小功率(W)</source>
+        <translation>Min Power (W)</translation>
+    </message>
+    <message>
+        <source>平均功率(W)</source>
+        <translation>Mean Power (W)</translation>
+    </message>
+    <message>
+        <source>最大功率(W)</source>
+        <translation>Max Power (W)</translation>
+    </message>
+    <message>
+        <source>电量(Ah)</source>
+        <translation>Charge (Ah)</translation>
+    </message>
+    <message>
+        <source>能量(Wh)</source>
+        <translation>Energy (Wh)</translation>
+    </message>
+    <message>
+        <source>剔除样本</source>
+        <translation>Left out</translation>
+    </message>
+    <message>
+        <source>时间倒退</source>
+        <translation>Time steps back</translation>
+    </message>
+    <message>
+        <source>%1设备本次输出：时长%2，电量%3 Ah，能量%4 Wh</source>
+        <translation>%1: run of %2, charge %3 Ah, energy %4 Wh</translation>
+    </message>
+</context>
+<context>
     <name>CAppLog</name>
     <message>
         <source>提示: </source>
@@ -37,6 +104,91 @@
     <message>
         <source>错误: </source>
         <translation>Error: </translation>
+    </message>
+</context>
+<context>
+    <name>CompareWindow</name>
+    <message>
+        <source>数据超过%1行</source>
+        <translation>more than %1 rows</translation>
+    </message>
+    <message>
+        <source>读取失败</source>
+        <translation>read error</translation>
+    </message>
+    <message>
+        <source>不是历史数据文件</source>
+        <translation>not a history file</translation>
+    </message>
+    <message>
+        <source>正在导入：%1</source>
+        <translation>Importing: %1</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>%1个文件未能导入</source>
+        <translation>%1 file(s) could not be imported</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>以下文件未能导入：
+%1</source>
+        <translation>These files could not be imported:
+%1</translation>
+    </message>
+    <message>
+        <source>选择要对比的历史文件</source>
+        <translation>Choose history files to compare</translation>
+    </message>
+    <message>
+        <source>对比图片保存失败！</source>
+        <translation>The comparison picture could not be saved!</translation>
+    </message>
+    <message>
+        <source>对比图片已保存至%1</source>
+        <translation>Comparison picture saved to %1</translation>
+    </message>
+    <message>
+        <source>曲线对比</source>
+        <translation>Compare Runs</translation>
+    </message>
+    <message>
+        <source>添加文件</source>
+        <translation>Add Files</translation>
+    </message>
+    <message>
+        <source>移除文件</source>
+        <translation>Remove File</translation>
+    </message>
+    <message>
+        <source>保存图片</source>
+        <translation>Save Picture</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>时间/s</source>
+        <translation>Time/s</translation>
+    </message>
+    <message>
+        <source>电压/V</source>
+        <translation>Voltage/V</translation>
+    </message>
+    <message>
+        <source>电流/A</source>
+        <translation>Current/A</translation>
+    </message>
+    <message>
+        <source>文件</source>
+        <translation>File</translation>
     </message>
 </context>
 <context>
@@ -371,6 +523,22 @@
         <source>文件读取失败！</source>
         <translation>The file could not be read!</translation>
     </message>
+    <message>
+        <source>运行统计、区间统计和运行报告</source>
+        <translation>Run statistics, span statistics and the run report</translation>
+    </message>
+    <message>
+        <source>运行分析</source>
+        <translation>Run Analysis</translation>
+    </message>
+    <message>
+        <source>叠加对比多个历史数据文件</source>
+        <translation>Overlay several history files</translation>
+    </message>
+    <message>
+        <source>曲线对比</source>
+        <translation>Compare Runs</translation>
+    </message>
 </context>
 <context>
     <name>LinkHealthTip</name>
@@ -635,6 +803,214 @@ Check that the file exists and that a PDF viewer is installed.</translation>
     <message>
         <source>取消</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>RunAnalysis</name>
+    <message>
+        <source>%1 至 %2 V，%3 至 %4 A，%5 W</source>
+        <translation>%1 to %2 V, %3 to %4 A, %5 W</translation>
+    </message>
+    <message>
+        <source>设定电压：</source>
+        <translation>Set voltage:</translation>
+    </message>
+    <message>
+        <source>设定电流：</source>
+        <translation>Set current:</translation>
+    </message>
+    <message>
+        <source>序列号：</source>
+        <translation>List number:</translation>
+    </message>
+    <message>
+        <source>充电电压：</source>
+        <translation>Charge voltage:</translation>
+    </message>
+    <message>
+        <source>充电电流：</source>
+        <translation>Charge current:</translation>
+    </message>
+    <message>
+        <source>终止电压：</source>
+        <translation>End voltage:</translation>
+    </message>
+    <message>
+        <source>终止电流：</source>
+        <translation>End current:</translation>
+    </message>
+    <message>
+        <source>终止电量：</source>
+        <translation>End charge:</translation>
+    </message>
+    <message>
+        <source>终止时间：</source>
+        <translation>End time:</translation>
+    </message>
+    <message>
+        <source>报告无法生成</source>
+        <translation>the report could not be drawn</translation>
+    </message>
+    <message>
+        <source>无法建立文件夹%1</source>
+        <translation>cannot create the folder %1</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>没有可生成报告的运行数据！</source>
+        <translation>There is no run to report!</translation>
+    </message>
+    <message>
+        <source>运行报告保存失败：%1</source>
+        <translation>The run report could not be saved: %1</translation>
+    </message>
+    <message>
+        <source>运行报告已保存至%1</source>
+        <translation>Run report saved to %1</translation>
+    </message>
+</context>
+<context>
+    <name>RunAnalysisWindow</name>
+    <message>
+        <source>清除区间</source>
+        <translation>Clear Span</translation>
+    </message>
+    <message>
+        <source>生成报告</source>
+        <translation>Create Report</translation>
+    </message>
+    <message>
+        <source>运行分析</source>
+        <translation>Run Analysis</translation>
+    </message>
+    <message>
+        <source>运行分析 - %1</source>
+        <translation>Run Analysis - %1</translation>
+    </message>
+    <message>
+        <source>导入文件：%1</source>
+        <translation>Imported file: %1</translation>
+    </message>
+    <message>
+        <source>本次输出，开始于%1</source>
+        <translation>Current run, started %1</translation>
+    </message>
+    <message>
+        <source>尚无运行数据</source>
+        <translation>No run yet</translation>
+    </message>
+    <message>
+        <source>区间：%1 至 %2</source>
+        <translation>Span: %1 to %2</translation>
+    </message>
+    <message>
+        <source>按住Shift键在曲线上拖动可选择区间</source>
+        <translation>Hold Shift and drag on a plot to choose a span</translation>
+    </message>
+</context>
+<context>
+    <name>RunReport</name>
+    <message>
+        <source>运行报告</source>
+        <translation>Run report</translation>
+    </message>
+    <message>
+        <source>KLV2400 运行报告</source>
+        <translation>KLV2400 run report</translation>
+    </message>
+    <message>
+        <source>生成时间：</source>
+        <translation>Created:</translation>
+    </message>
+    <message>
+        <source>电源</source>
+        <translation>Supply</translation>
+    </message>
+    <message>
+        <source>地址：</source>
+        <translation>Address:</translation>
+    </message>
+    <message>
+        <source>型号：</source>
+        <translation>Model:</translation>
+    </message>
+    <message>
+        <source>规格：</source>
+        <translation>Rating:</translation>
+    </message>
+    <message>
+        <source>量程：</source>
+        <translation>Ranges:</translation>
+    </message>
+    <message>
+        <source>导入的运行</source>
+        <translation>Imported run</translation>
+    </message>
+    <message>
+        <source>本次运行</source>
+        <translation>This run</translation>
+    </message>
+    <message>
+        <source>开始时间：</source>
+        <translation>Start:</translation>
+    </message>
+    <message>
+        <source>结束时间：</source>
+        <translation>End:</translation>
+    </message>
+    <message>
+        <source>测试功能：</source>
+        <translation>Test function:</translation>
+    </message>
+    <message>
+        <source>样本数：</source>
+        <translation>Samples:</translation>
+    </message>
+    <message>
+        <source>数据文件：</source>
+        <translation>Data file:</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>统计</source>
+        <translation>Statistics</translation>
+    </message>
+    <message>
+        <source>整段</source>
+        <translation>Whole run</translation>
+    </message>
+    <message>
+        <source>区间 %1 至 %2</source>
+        <translation>Span %1 to %2</translation>
+    </message>
+    <message>
+        <source>电压曲线</source>
+        <translation>Voltage</translation>
+    </message>
+    <message>
+        <source>电流曲线</source>
+        <translation>Current</translation>
+    </message>
+    <message>
+        <source>运行中</source>
+        <translation>running</translation>
+    </message>
+</context>
+<context>
+    <name>StatisticsTable</name>
+    <message>
+        <source>整段</source>
+        <translation>Whole run</translation>
+    </message>
+    <message>
+        <source>区间</source>
+        <translation>Span</translation>
     </message>
 </context>
 <context>

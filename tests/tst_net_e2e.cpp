@@ -167,6 +167,24 @@ void runIsRecordedAndImported()
     }
 }
 
+void runReportNamesTheSupplyFound()
+{
+    // The imported run is this supply's: its report carries what the search found.
+    QVERIFY(page);
+    pageChild<QToolButton>("tbtn_runAnalysis")->click();
+    MessageBoxAnswerer answer;
+    pageChild<QPushButton>("btn_runReport")->click();
+    const QStringList reports = QDir("report").entryList({kIp + "_*.pdf"}, QDir::Files);
+    QCOMPARE(reports.size(), 1);
+    QCOMPARE(answer.texts, QStringList{"运行报告已保存至" + QDir("report").absoluteFilePath(reports.first())});
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {QDir("report").absoluteFilePath(reports.first()), "-"});
+    QVERIFY(pdftotext.waitForFinished(30000));
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    QVERIFY2(text.contains("KLV2400-6020"), qPrintable(text));
+    QVERIFY2(text.contains("60V 20A"), qPrintable(text));
+}
+
 void settingsAndListFileReachTheSupply()
 {
     QVERIFY(page);

@@ -1,6 +1,8 @@
 // Run statistics against figures worked out by hand: trapezoids over the
 // samples' own times, time-weighted means, samples left out, time running
-// backwards; a span's figures are a run's figures over the same points.
+// backwards; a span's figures are a run's figures over the same points; and
+// how the figures are written.
+#include "analysistexts.h"
 #include "runstatistics.h"
 
 #include <QtTest>
@@ -231,6 +233,27 @@ void spanIsTheRunOverTheSamePoints()
     }
     QCOMPARE(span.chargeAh, whole.chargeAh);
     QCOMPARE(span.energyWh, whole.energyWh);
+}
+
+void figuresAsWritten_data()
+{
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("wanted");
+    QTest::newRow("four decimals") << AnalysisTexts::number(2.0) << "2.0000";
+    QTest::newRow("no negative zero") << AnalysisTexts::number(-0.00004) << "0.0000";
+    QTest::newRow("negative") << AnalysisTexts::number(-1.85) << "-1.8500";
+    QTest::newRow("no value") << AnalysisTexts::number(NaN) << QString(QChar(0x2014));
+    QTest::newRow("beyond a billion") << AnalysisTexts::number(-1.5e12) << "-1.5e+12";
+    QTest::newRow("an hour") << AnalysisTexts::duration(3600) << "1:00:00.0";
+    QTest::newRow("tenths carry into the minute") << AnalysisTexts::duration(59.96) << "0:01:00.0";
+    QTest::newRow("past a day") << AnalysisTexts::duration(100000.04) << "27:46:40.0";
+    QTest::newRow("absurd duration") << AnalysisTexts::duration(1e300) << "1e+300 s";
+}
+
+void figuresAsWritten()
+{
+    QFETCH(QString, written); QFETCH(QString, wanted);
+    QCOMPARE(written, wanted);
 }
 };
 

@@ -451,6 +451,46 @@ void pdfPrint(QPainter &p)
     p.setPen(stroke(metal.darker(130), 1.2));
     p.drawLine(QPointF(10, 27), QPointF(19, 27));
 }
+// Axes on a plot face with the run's curve and a shaded span across it.
+void plotFace(QPainter &p)
+{
+    p.setPen(stroke(ink, 1.2));
+    p.setBrush(face(QColor(0x00, 0x41, 0x00), 3, 29));
+    p.drawRoundedRect(QRectF(2, 3, 28, 26), 2.5, 2.5);
+    p.setPen(stroke(paper, 1.2));
+    p.drawLine(QPointF(6, 7), QPointF(6, 25));
+    p.drawLine(QPointF(6, 25), QPointF(27, 25));
+}
+
+void runAnalysis(QPainter &p)
+{
+    plotFace(p);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 90));
+    p.drawRect(QRectF(13, 7, 7, 18));
+    QPolygonF curve;
+    curve << QPointF(7, 21) << QPointF(11, 17) << QPointF(15, 18) << QPointF(19, 12) << QPointF(23, 13)
+          << QPointF(26.5, 9);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(stroke(yellow, 1.8));
+    p.drawPolyline(curve);
+}
+
+void compareRuns(QPainter &p)
+{
+    page(p, QRectF(3, 3, 26, 26), 5);
+    p.setPen(stroke(grey, 1.1));
+    p.drawLine(QPointF(7, 8), QPointF(7, 25));
+    p.drawLine(QPointF(7, 25), QPointF(26, 25));
+    QPolygonF first, second;
+    first << QPointF(8, 21) << QPointF(12, 15) << QPointF(17, 17) << QPointF(21, 11) << QPointF(25.5, 10);
+    second << QPointF(8, 23) << QPointF(12, 20) << QPointF(17, 21.5) << QPointF(21, 17) << QPointF(25.5, 15.5);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(stroke(blue, 1.8));
+    p.drawPolyline(first);
+    p.setPen(stroke(red, 1.8));
+    p.drawPolyline(second);
+}
 } // namespace
 
 const QVector<IconDrawing> &iconDrawings()
@@ -463,7 +503,7 @@ const QVector<IconDrawing> &iconDrawings()
         {"systemSet", systemSet},   {"listSet", listSet},       {"plotSave", plotSave},
         {"pause", pause},           {"start", start},           {"vernier", vernier},
         {"folderOpen", folderOpen}, {"import", import},         {"save", save},
-        {"pdfPrint", pdfPrint},
+        {"pdfPrint", pdfPrint},     {"runAnalysis", runAnalysis}, {"compareRuns", compareRuns},
     };
     return all;
 }

@@ -8,12 +8,20 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLayout>
-#include <QLayout>
+#include <QAction>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QSpinBox>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
+
+#include "comparewindow.h"
 
 #include <cstdio>
 #include <qcustomplot.h>
@@ -45,10 +53,13 @@ void DemoSteps::answerMessageBoxes()
 {
     for (QWidget *w : QApplication::topLevelWidgets()) {
         auto *box = qobject_cast<QMessageBox *>(w);
-        if (box && box->isVisible()) {
+        if (!box || !box->isVisible())
+            continue;
+        if (expectedBox.isEmpty() || !box->text().startsWith(expectedBox))
             boxTexts += box->text() + '\n';
-            box->reject();
-        }
+        else
+            expectedBox.clear();
+        box->reject();
     }
 }
 
@@ -134,4 +145,85 @@ bool DemoSteps::run(int expectedCards, const QString &screenshotPath)
         return false;
     }
     return true;
+}
+
+// A run of the CHAR function into the simulated battery, ended by its own
+// time limit; optionally a span chosen with Shift and a drag while it runs.
+bool DemoSteps::chargeRun(QWidget *page, double amps, int seconds, bool shiftDragSpan)
+{
+    child<QComboBox>(page, "cbox_testFunc")->setCurrentIndex(2);
+    child<QDoubleSpinBox>(page, "sbox_chargVol")->setValue(14.4);
+    child<QDoubleSpinBox>(page, "sbox_chargCur")->setValue(amps);
+    child<QSpinBox>(page, "sbox_chargStopTime")->setValue(seconds);
+    child<QPushButton>(page, "btn_CHAR_setting")->click();
+    QWidget *indicator = child<QWidget>(page, "widget_isOutput");
+    auto *plot = child<QCustomPlot>(page, "widget_plot_Cur");
+    child<QToolButton>(page, "tbtn_startOutput")->click();
+    if (!step("a charge run", [&] { return plot->graph(0)->dataCount() >= seconds * 6; }, 30000))
+        return false;
+    if (shiftDragSpan) {
+        const auto send = [plot](QEvent::Type type, double time) {
+            const QPoint at(int(plot->xAxis->coordToPixel(time)), plot->axisRect()->center().y());
+            QMouseEvent event(type, at, Qt::LeftButton, type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                              Qt::ShiftModifier);
+            QApplication::sendEvent(plot, &event);
+        };
+        send(QEvent::MouseButtonPress, 1.5);
+        send(QEvent::MouseMove, 3);
+        send(QEvent::MouseButtonRelease, 4.5);
+    }
+    return step("the run's end", [&] { return !indicator->isVisible(); }, seconds * 1000 + 10000);
+}
+
+// The page with its run analysis window over it, then the compare window.
+bool DemoSteps::pictures(QWidget *page, const QString &folder, const QString &suffix)
+{
+    auto *compare = page->findChild<CompareWindow *>(QStringLiteral("CompareWindow"));
+    compare->hide();
+    QApplication::processEvents();
+    const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
+    compare->show();
+    return screen.copy(window.frameGeometry()).save(folder + "/runanalysis" + suffix + ".png")
+        && compare->grab().save(folder + "/compareruns" + suffix + ".png");
+}
+
+bool DemoSteps::analysis(const QString &folder)
+{
+    QWidget *page = openPage();
+    QDir().mkpath(folder);
+    child<QToolButton>(page, "tbtn_stopOutput")->click();
+    QWidget *indicator = child<QWidget>(page, "widget_isOutput");
+    if (!step("the VI run's end", [&] { return !indicator->isVisible(); }, 5000))
+        return false;
+    // The second run is the one the window shows: opened while it runs.
+    if (!chargeRun(page, 3, 8, false))
+        return false;
+    child<QToolButton>(page, "tbtn_runAnalysis")->click();
+    if (!chargeRun(page, 5, 10, true))
+        return false;
+    expectedBox = QCoreApplication::translate("RunAnalysis", "运行报告已保存至%1").arg(QString());
+    QTimer::singleShot(0, [page] { child<QPushButton>(page, "btn_runReport")->click(); });
+    if (!step("the run report", [&] { return expectedBox.isEmpty(); }, 10000))
+        return false;
+
+    child<QToolButton>(page, "tbtn_compareRuns")->click();
+    auto *compare = page->findChild<CompareWindow *>(QStringLiteral("CompareWindow"));
+    QStringList files;
+    for (const QFileInfo &file : QDir("historyData").entryInfoList({"*.csv"}, QDir::Files, QDir::Time))
+        files.prepend(file.absoluteFilePath());
+    compare->addFiles(files.mid(files.size() - 2));   // the two charge runs: the newest files
+    compare->move(0, 0);
+    if (!step("the compare window", [&] { return compare->fileCount() == 2 && !compare->isLoading(); }, 10000))
+        return false;
+    // The other language's pictures; the language in use is the entry that
+    // cannot be chosen, and it is chosen again at the end, as it was saved.
+    const QList<QAction *> languages = child<QToolButton>(&window, "tbtn_Language")->menu()->actions();
+    const bool english = !languages.at(1)->isEnabled();
+    const QString own = english ? QStringLiteral("_en") : QString(), other = english ? QString() : QStringLiteral("_en");
+    if (!pictures(page, folder, own))
+        return false;
+    languages.at(english ? 0 : 1)->trigger();
+    const bool ok = pictures(page, folder, other);
+    languages.at(english ? 1 : 0)->trigger();
+    return ok;
 }

@@ -4,7 +4,7 @@
 // it where nobody can click: under Xvfb, next to simulated supplies in a
 // private network namespace. It only presses the program's own buttons.
 //
-//   klv-demo --screenshot FILE [--supplies N]
+//   klv-demo --screenshot FILE [--supplies N] [--analysis FOLDER]
 //   klv-demo --probe-display      exits 0 when a window system can be reached
 
 #include "demosteps.h"
@@ -31,7 +31,11 @@ int main(int argc, char *argv[])
     const QCommandLineOption screenshot("screenshot", "Where to write the PNG.", "FILE");
     const QCommandLineOption supplies("supplies", "How many supplies answer the search (default 3).", "N", "3");
     const QCommandLineOption probe("probe-display", "Only check that a window can be shown, then exit.");
-    parser.addOptions({screenshot, supplies, probe});
+    const QCommandLineOption analysis("analysis",
+                                      "Then two charge runs, a span, a report and the compare window, pictured in "
+                                      "both languages into this folder.",
+                                      "FOLDER");
+    parser.addOptions({screenshot, supplies, probe, analysis});
     parser.process(app);
     if (parser.isSet(probe))
         return 0;   // constructing the application already needed the display
@@ -58,7 +62,10 @@ int main(int argc, char *argv[])
     int result = 1;
     QTimer::singleShot(0, &window, [&] {
         DemoSteps steps(window);
-        result = steps.run(expected, parser.value(screenshot)) ? 0 : 1;
+        bool ok = steps.run(expected, parser.value(screenshot));
+        if (ok && parser.isSet(analysis))
+            ok = steps.analysis(parser.value(analysis));
+        result = ok ? 0 : 1;
         window.close();
         app.exit(result);
     });

@@ -1,11 +1,11 @@
 #pragma once
 
-// Text extraction from the rendered manuals. Qt's PDF writer names each
-// glyph in a font's ToUnicode table by the lowest code point the font maps
-// to that glyph. CJK fonts give a Kangxi radical (U+2F64 "⽤") the glyph of
-// the ideograph it stands for (U+7528 "用"), so a search for "使用" in the
-// PDF finds nothing. These functions put the characters the manual is
-// written in back into those tables.
+// Text extraction from the PDFs Qt writes (the manuals, the run report).
+// Qt's PDF writer names each glyph in a font's ToUnicode table by the
+// lowest code point the font maps to that glyph. CJK fonts give a Kangxi
+// radical (U+2F64 "⽤") the glyph of the ideograph it stands for (U+7528
+// "用"), so a search for "使用" in the PDF finds nothing. These functions
+// put the characters a document is written in back into those tables.
 
 #include <QByteArray>
 #include <QHash>
