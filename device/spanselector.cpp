@@ -4,6 +4,8 @@
 
 #include <QMouseEvent>
 
+#include <algorithm>
+
 namespace {
 // A drag shorter than this many pixels is a click.
 constexpr int ClickPixels = 3;
@@ -54,8 +56,16 @@ void SpanSelector::clear()
 
 bool SpanSelector::eventFilter(QObject *watched, QEvent *event)
 {
-    auto *plot = static_cast<QCustomPlot *>(watched);
-    switch (event->type()) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return false;
+    // Found by address, not cast: a plot being destroyed still sends events
+    // through its filters, when it is no longer a QCustomPlot.
+    const auto at = std::find(plots.cbegin(), plots.cend(), watched);
+    if (at == plots.cend())
+        return false;
+    QCustomPlot *plot = *at;
+    switch (type) {
     case QEvent::MouseButtonPress:
         return mousePress(plot, static_cast<QMouseEvent *>(event));
     case QEvent::MouseMove:
