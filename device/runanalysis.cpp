@@ -37,6 +37,19 @@ RunAnalysis::RunAnalysis(QWidget *page, MyCustomPlot *voltage, MyCustomPlot *cur
     connect(span, &SpanSelector::spanCleared, analysisWindow, &RunAnalysisWindow::clearSpan);
     connect(analysisWindow, &RunAnalysisWindow::clearSpanRequested, span, &SpanSelector::clear);
     connect(analysisWindow, &RunAnalysisWindow::reportRequested, this, &RunAnalysis::makeReport);
+    page->installEventFilter(this);
+}
+
+bool RunAnalysis::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == page && event->type() == QEvent::Hide && analysisWindow->isVisible()) {
+        hiddenWithPage = true;
+        analysisWindow->hide();
+    } else if (watched == page && event->type() == QEvent::Show && hiddenWithPage) {
+        hiddenWithPage = false;
+        openWindow();
+    }
+    return false;
 }
 
 RunAnalysis::~RunAnalysis() = default;

@@ -57,6 +57,10 @@ public:
     // The same, telling the operator where it went or why not.
     QString makeReport();
 
+protected:
+    // The window goes and comes back with its page (another tab shown).
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void openWindow();
     void openCompare();
@@ -81,6 +85,7 @@ private:
     runstats::Figures spanFigures;
     bool running = false;
     bool placed = false;        // the window has had its first position
+    bool hiddenWithPage = false;
     bool hasRun = false;        // run or import figures are shown
     bool imported = false;
     QString fileName;           // the run's history file or the imported file

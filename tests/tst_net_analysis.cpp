@@ -197,9 +197,17 @@ private slots:
         QVERIFY2(text.contains(QStringLiteral("0.0556")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("historyData_import.csv")), qPrintable(text));
 
-        // A Shift-click clears the span; a new import starts without one.
+        // A Shift-click clears the span.
         QTest::mouseClick(plot, Qt::LeftButton, Qt::ShiftModifier, pixelAt(plot, 30));
         QVERIFY(!spanShown());
+
+        // The window leaves with its page (another tab shown) and comes back with it.
+        QWidget *window = w("RunAnalysisWindow");
+        QVERIFY(window->isVisible());
+        page->hide();
+        QVERIFY(!window->isVisible());
+        page->show();
+        QVERIFY(window->isVisible());
     }
 
     void reportInEnglishAndItsFailure()
