@@ -1,5 +1,6 @@
 #include "devbriefinfowidget.h"
 
+#include "devicerecords.h"
 #include "discoveryframes.h"
 #include "operatorquestion.h"
 #include "ui_devbriefinfowidget.h"
@@ -34,8 +35,29 @@ DevBriefInfoWidget::DevBriefInfoWidget(QWidget *parent)
     connect(ui->btn_close, &QPushButton::clicked, this, &DevBriefInfoWidget::onCloseBtnClicked);
     connect(ui->btn_devConnect, &QPushButton::clicked, this, &DevBriefInfoWidget::onConnectBtnClicked);
 
+    retranslateToolTips();
     lastSeen = QDateTime::currentDateTime();
     pollTimer.start(pollIntervalMs);
+}
+
+void DevBriefInfoWidget::retranslateToolTips()
+{
+    ui->btn_devConnect->setToolTip(tr("连接设备，打开它的设备页面"));
+    ui->btn_close->setToolTip(tr("关闭此卡片（设备不受影响）"));
+    showAlarmToolTips();
+}
+
+// What an active alarm means, on the lamp and on the alarm's name.
+void DevBriefInfoWidget::showAlarmToolTips()
+{
+    if (alarmCode == 0) {
+        ui->pushButton->setToolTip(tr("状态指示灯：绿色为正常，红色为报警，灰色为超过 4 秒没有回答"));
+        ui->lab_outPutState->setToolTip(QString());
+        return;
+    }
+    const QString alarm = tr("报警 %1").arg(alarmSummary(alarmCode));
+    ui->lab_outPutState->setToolTip(alarm);
+    ui->pushButton->setToolTip(alarm + QLatin1Char('\n') + tr("点击指示灯清除报警"));
 }
 
 DevBriefInfoWidget::~DevBriefInfoWidget()
@@ -73,7 +95,10 @@ void DevBriefInfoWidget::onProcessPendingDatagrams()
         const std::optional<BriefStatus> status = parseStatusReply(datagram.data());
         if (!status)
             continue;
-        alarmCode = status->alarmCode;
+        if (alarmCode != status->alarmCode) {
+            alarmCode = status->alarmCode;
+            showAlarmToolTips();
+        }
         const BriefStatusTexts texts = briefStatusTexts(*status);
         ui->lab_testFunc->setText(texts.testFunc);
         ui->lab_outPutState->setText(texts.outputState);

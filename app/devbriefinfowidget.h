@@ -35,6 +35,8 @@ public:
     void setModel(const QString &text) { model = text; }
     QString supplyModel() const { return model; }
     QString supplyRating() const { return rating; }
+    // Tooltips in the language now installed (the card's texts stay as given).
+    void retranslateToolTips();
 
 signals:
     void sigConnectDev(QString IPAddr);
@@ -48,6 +50,7 @@ private slots:
 
 private:
     void sendToSupply(const QByteArray &datagram);
+    void showAlarmToolTips();
 
     Ui::DevBriefInfoWidget *ui;
     QUdpSocket statusSocket;

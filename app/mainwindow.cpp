@@ -3,6 +3,7 @@
 
 #include "appsettings.h"
 #include "capplog.h"
+#include "devbriefinfowidget.h"
 #include "devicetext.h"
 #include "klvresources.h"
 
@@ -14,6 +15,7 @@
 #include <QLibraryInfo>
 #include <QMenu>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTextCursor>
 
 MainWindow::MainWindow(QWidget *parent)
@@ -59,6 +61,11 @@ void MainWindow::initWindow()
     setWindowTitle(tr("KLV2400测试系统"));
     ui->splitter->setStretchFactor(0, 1);
     ui->splitter->setStretchFactor(1, 0);
+    // Room for a whole card beside a scroll bar: a wide page takes its room
+    // from the window, never the cards' values out of sight.
+    const int cardWidth = 200;   // the card form's width
+    ui->widget_4->setMinimumWidth(cardWidth + style()->pixelMetric(QStyle::PM_ScrollBarExtent)
+                                  + 2 * ui->scrollArea->frameWidth() + 2);   // + the pane's border
 
     // The form's two placeholder tabs; the second goes first so the first
     // keeps its index.
@@ -71,6 +78,7 @@ void MainWindow::initWindow()
     (isEnglish(language) ? actionEN : actionCN)->setEnabled(false);
     ui->tbtn_Language->setMenu(languageMenu);
     ui->tbtn_Language->setPopupMode(QToolButton::InstantPopup);
+    setShortcutsAndToolTips();
 
     QTextCursor cursor = ui->textEdit->textCursor();
     logBlockFormat = cursor.blockFormat();
@@ -88,6 +96,26 @@ void MainWindow::initWindow()
     connect(ui->tbtn_help, &QToolButton::clicked, this, &MainWindow::onHelpBtnClicked);
     connect(ui->tbtn_about, &QToolButton::clicked, this, &MainWindow::onAboutBtnClicked);
     connect(ui->tbtn_networkSet, &QToolButton::clicked, this, &MainWindow::onNetworkSetBtnClicked);
+}
+
+// The platform's own keys for finding and for help, named in the tooltips
+// as the platform writes them. Again after each retranslation: a button's
+// new text takes its shortcut away.
+void MainWindow::setShortcutsAndToolTips()
+{
+    ui->tbtn_searchDev->setShortcut(QKeySequence::Find);
+    ui->tbtn_help->setShortcut(QKeySequence::HelpContents);
+    const auto withKeys = [](const QString &tip, const QToolButton *button) {
+        return tip + QStringLiteral(" (%1)").arg(button->shortcut().toString(QKeySequence::NativeText));
+    };
+    ui->tbtn_searchDev->setToolTip(withKeys(tr("在局域网中查找 KLV2400 电源"), ui->tbtn_searchDev));
+    ui->tbtn_networkSet->setToolTip(tr("选择查找电源时使用的网卡"));
+    ui->tbtn_Language->setToolTip(tr("切换界面语言"));
+    ui->tbtn_help->setToolTip(withKeys(tr("打开用户手册"), ui->tbtn_help));
+    ui->tbtn_about->setToolTip(tr("软件名称和版本"));
+    ui->tbtn_logClear->setToolTip(tr("清除日志窗口（日志文件保留）"));
+    for (auto *card : ui->scrollAreaWidgetContents->findChildren<DevBriefInfoWidget *>())
+        card->retranslateToolTips();
 }
 
 void MainWindow::onShowLogInfo(QString msg, int logType)

@@ -49,6 +49,7 @@ private:
     void onNetworkSetBtnClicked();
     void retranslateOwnTexts();
     void useQtTexts(bool chinese);
+    void setShortcutsAndToolTips();
     bool closeAllPages();   // at shutdown; false while a page is still connecting
     void applyStyleSheet();
     void appendLogLine(const QString &line);

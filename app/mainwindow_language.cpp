@@ -50,6 +50,7 @@ void MainWindow::retranslateOwnTexts()
     actionCN->setText(tr("中文"));
     actionEN->setText(tr("英文"));
     setWindowTitle(tr("KLV2400测试系统"));
+    setShortcutsAndToolTips();
     for (int i = 0; i < ui->tabWidget->count(); ++i) {
         if (auto *page = qobject_cast<DevWidget_KLV2400 *>(ui->tabWidget->widget(i)))
             page->retranslate();

@@ -81,7 +81,13 @@ void DevWidget_KLV2400::onPlotImportBtnClicked()
         return;
     }
     const historycsv::Curves &curves = reading.curves;
-    ui->lab_importPlotName->setText(path.split(QLatin1Char('/')).last());
+    // Drawn shortened to the room there is: a long name must not widen the
+    // window. The tooltips hold it whole, the caption's too, for a tool bar
+    // with room for little more than the caption.
+    const QString name = path.split(QLatin1Char('/')).last();
+    ui->lab_importPlotName->setText(name);
+    ui->lab_importPlotName->setToolTip(name);
+    ui->lab_csvFileName->setToolTip(name);
     ui->lab_importPlotName->show();
     ui->lab_csvFileName->show();
     analysis->showImport(path, curves);

@@ -83,11 +83,31 @@ void DevWidget_KLV2400::initPage()
 
     analysis = new RunAnalysis(this, ui->widget_plot_Vol, ui->widget_plot_Cur, ui->tbtn_runAnalysis,
                                ui->tbtn_compareRuns);
+    trackSetpoints();
+    setShortcutsAndToolTips();
 }
 
 void DevWidget_KLV2400::setSupplyIdentity(const QString &model, const QString &rating)
 {
     analysis->setIdentity(model, rating);
+}
+
+// Keys for the plot tool bar, whose tooltips come with the form; the output
+// is switched by a click only. Again after each retranslation: a button's
+// new text takes its shortcut away.
+void DevWidget_KLV2400::setShortcutsAndToolTips()
+{
+    ui->tbtn_plotImport->setShortcut(QKeySequence::Open);
+    ui->tbtn_plotPDFPrint->setShortcut(QKeySequence::Save);
+    ui->tbtn_plotPause->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    ui->tbtn_connectDev->setToolTip(tr("重新连接设备"));
+    ui->tbtn_disconnectDev->setToolTip(tr("断开与设备的连接"));
+    ui->tbtn_startOutput->setToolTip(tr("打开电源输出，开始绘制曲线并记录数据文件"));
+    ui->tbtn_stopOutput->setToolTip(tr("关闭电源输出"));
+    ui->tbtn_systemSetting->setToolTip(tr("电源的保护、系统和连接参数"));
+    ui->tbtn_listSetting->setToolTip(tr("编辑电源中保存的序列文件"));
+    for (QPushButton *set : {ui->btn_VI_setting, ui->btn_SEQ_setting, ui->btn_CHAR_setting})
+        set->setToolTip(tr("将本页的参数写入设备"));
 }
 
 bool DevWidget_KLV2400::isConnecting() const
@@ -157,6 +177,19 @@ void DevWidget_KLV2400::setConnectState(bool connected)
                                             ui->btn_SEQ_setting,     ui->btn_CHAR_setting, ui->btn_alarm};
     for (QWidget *w : connectedOnly)
         w->setEnabled(connected);
+    showReadoutLive(connected);
+}
+
+// Greyed while not connected: the numbers stay, as the last ones read.
+void DevWidget_KLV2400::showReadoutLive(bool live)
+{
+    const QString style = live ? QStringLiteral("color: rgb(0, 65, 0);") : QStringLiteral("color: #a0a0a0;");
+    const QString tip = live ? QString() : tr("设备未连接，显示的是最后读取的数值");
+    for (QLabel *label : {ui->lab_voltage, ui->lab_current, ui->lab_power, ui->lab_voltageUnit, ui->lab_currentUnit,
+                          ui->lab_powerUnit}) {
+        label->setStyleSheet(style);
+        label->setToolTip(tip);
+    }
 }
 
 void DevWidget_KLV2400::onDisConnectBtnClicked()
@@ -187,7 +220,7 @@ void DevWidget_KLV2400::onDisConnectBtnClicked()
 
 void DevWidget_KLV2400::onStartOutputBtnClicked()
 {
-    if (outputOn)
+    if (outputOn || !settleUnsentSetpoints())
         return;
     const bool switchedOn = driver.setOutput(true);
     // An echo tick refused as busy inside that write counts as a failed echo
@@ -275,6 +308,7 @@ void DevWidget_KLV2400::onGetEchoValue(ST_EchoValue value)
     } else {
         ui->btn_alarm->hide();
     }
+    reportAlarm(alarm);
 
     const bool on = stateOutputOn(value.state);
     if (on && !outputOn && startUnconfirmed) {
@@ -292,6 +326,26 @@ void DevWidget_KLV2400::onGetEchoValue(ST_EchoValue value)
     ui->lab_voltage->setText(QString::number(value.voltage, 'f', 4));
     ui->lab_current->setText(QString::number(value.current, 'f', 4));
     ui->lab_power->setText(QString::number(value.power, 'f', 4));
+}
+
+// Every change of the supply's alarm reaches the log, whoever cleared it:
+// the page, the card or the supply's own panel.
+void DevWidget_KLV2400::reportAlarm(int code)
+{
+    if (code == alarmCode)
+        return;
+    const QString ip = driver.hostAddress();
+    if (code != 0)
+        CAppLog::report(tr("%1设备报警：%2").arg(ip, alarmSummary(code)), CAppLog::Warning);
+    else
+        CAppLog::report(tr("%1设备报警已清除：%2").arg(ip, alarmSummary(alarmCode)), CAppLog::Info);
+    alarmCode = code;
+    showAlarmToolTip();
+}
+
+void DevWidget_KLV2400::showAlarmToolTip()
+{
+    ui->btn_alarm->setToolTip(alarmCode != 0 ? tr("报警 %1\n点击清除报警").arg(alarmSummary(alarmCode)) : QString());
 }
 
 void DevWidget_KLV2400::onAlarmBtnClicked()
@@ -346,9 +400,20 @@ bool DevWidget_KLV2400::closeCheck(bool force)
 
 void DevWidget_KLV2400::retranslate()
 {
+    const bool connected = driver.connectState() == ModbusDriver::ConnectedTcp;
+    // Without a link no echo brings the readout back: it keeps its last numbers.
+    const QStringList readout = {ui->lab_voltage->text(), ui->lab_current->text(), ui->lab_power->text()};
     ui->retranslateUi(this);
-    ui->lab_connectState->setText(driver.connectState() == ModbusDriver::ConnectedTcp ? tr("已连接")
-                                                                                      : tr("未连接"));
+    ui->lab_connectState->setText(connected ? tr("已连接") : tr("未连接"));
+    if (driver.connectState() == ModbusDriver::Disconnected) {
+        ui->lab_voltage->setText(readout[0]);
+        ui->lab_current->setText(readout[1]);
+        ui->lab_power->setText(readout[2]);
+        showReadoutLive(false);
+    }
+    showAlarmToolTip();
+    setShortcutsAndToolTips();
+    setpoints.retranslate();
     ui->widget_plot_Vol->retranslatePlot();
     ui->widget_plot_Cur->retranslatePlot();
     analysis->retranslate();

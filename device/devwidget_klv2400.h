@@ -5,6 +5,7 @@
 
 #include "devdriver_klv2400.h"
 #include "historywriter.h"
+#include "setpointmarks.h"
 
 #include <QDateTime>
 #include <QVector>
@@ -79,6 +80,24 @@ private:
 
     void drawPendingSamples();
 
+    // Alarm and readout (devwidget_klv2400.cpp).
+    void reportAlarm(int code);
+    void showAlarmToolTip();
+    void showReadoutLive(bool live);
+    void setShortcutsAndToolTips();
+
+    // Test-function fields not yet sent to the supply (devwidget_testfunc.cpp).
+    void trackSetpoints();
+    QList<QWidget *> activeFunctionFields() const;
+    bool settleUnsentSetpoints();
+    bool writeVISettings();
+    bool writeSEQSettings();
+    bool writeCHARSettings();
+    bool readBackActiveFunction();
+    void showVISettings(float voltage, float current);
+    void showSEQNumber(int listNumber);
+    void showCHARSettings(const ST_CharParam &param);
+
     Ui::DevWidget_KLV2400 *ui;
     DevDriver_KLV2400 driver;
     QDateTime runStart;
@@ -93,4 +112,6 @@ private:
     bool startUnconfirmed = false;
     bool connecting = false;
     RunAnalysis *analysis = nullptr;   // statistics, span, report and compare window; a child
+    int alarmCode = 0;   // as the last echo reported it
+    SetpointMarks setpoints;
 };

@@ -1,6 +1,9 @@
 #include "devicerecords.h"
 
+#include <QCoreApplication>
 #include <QStringList>
+
+#include <iterator>
 
 const QStringList testFuncNames = {
     QStringLiteral("VI"), QString(), QString(), QStringLiteral("SEQ"), QStringLiteral("CHAR")};
@@ -34,6 +37,43 @@ QString testFuncDisplayName(int code)
 QString alarmDisplayName(int code)
 {
     return nameOrNumber(alarmNames, code);
+}
+
+namespace {
+// By alarm code, as the manuals explain them.
+const char *const alarmMeanings[] = {
+    QT_TRANSLATE_NOOP("AlarmText", "无报警"),
+    QT_TRANSLATE_NOOP("AlarmText", "输出过功率"),
+    QT_TRANSLATE_NOOP("AlarmText", "输出过压"),
+    QT_TRANSLATE_NOOP("AlarmText", "输出过流"),
+    QT_TRANSLATE_NOOP("AlarmText", "反接保护"),
+    QT_TRANSLATE_NOOP("AlarmText", "过热关断"),
+    QT_TRANSLATE_NOOP("AlarmText", "过温"),
+    QT_TRANSLATE_NOOP("AlarmText", "保留代码的报警"),
+    QT_TRANSLATE_NOOP("AlarmText", "过功率保护，达到过功率保护设定值"),
+    QT_TRANSLATE_NOOP("AlarmText", "过压保护，达到过压保护设定值"),
+    QT_TRANSLATE_NOOP("AlarmText", "过流保护，达到过流保护设定值"),
+    QT_TRANSLATE_NOOP("AlarmText", "低压保护，低于低压保护设定值"),
+    QT_TRANSLATE_NOOP("AlarmText", "保留代码的报警"),
+    QT_TRANSLATE_NOOP("AlarmText", "电源内部模块故障"),
+    QT_TRANSLATE_NOOP("AlarmText", "保留代码的报警"),
+    QT_TRANSLATE_NOOP("AlarmText", "电源内部模块故障"),
+    QT_TRANSLATE_NOOP("AlarmText", "电源故障")};
+} // namespace
+
+QString alarmMeaning(int code)
+{
+    if (code >= 0 && code < int(std::size(alarmMeanings)))
+        return QCoreApplication::translate("AlarmText", alarmMeanings[code]);
+    return QCoreApplication::translate("AlarmText", "电源说明书中的报警代码");
+}
+
+QString alarmSummary(int code)
+{
+    return QCoreApplication::translate("AlarmText", "%1（代码%2，%3）")
+        .arg(alarmDisplayName(code))
+        .arg(code)
+        .arg(alarmMeaning(code));
 }
 
 QString packedToIpText(quint32 packed)

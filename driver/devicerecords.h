@@ -103,6 +103,10 @@ inline int stateAlarmCode(quint32 state) { return int((state >> 11) & 0x1Fu); }
 // Names that never index outside the tables: an unnamed code shows as its number.
 QString testFuncDisplayName(int code);
 QString alarmDisplayName(int code);
+// What an alarm code means, in the operator's language ("输出过流" for 3).
+QString alarmMeaning(int code);
+// An alarm as logs and tooltips name it: "OC（代码3，输出过流）".
+QString alarmSummary(int code);
 
 // Test-function selector (VI, SEQ, CHAR) position <-> device code.
 inline int testFuncCodeForIndex(int index) { return index == 0 ? 0 : index + 2; }

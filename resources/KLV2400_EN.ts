@@ -25,6 +25,73 @@
     </message>
 </context>
 <context>
+    <name>AlarmText</name>
+    <message>
+        <source>无报警</source>
+        <translation>no alarm</translation>
+    </message>
+    <message>
+        <source>输出过功率</source>
+        <translation>output over power</translation>
+    </message>
+    <message>
+        <source>输出过压</source>
+        <translation>output over voltage</translation>
+    </message>
+    <message>
+        <source>输出过流</source>
+        <translation>output over current</translation>
+    </message>
+    <message>
+        <source>反接保护</source>
+        <translation>reverse voltage protection</translation>
+    </message>
+    <message>
+        <source>过热关断</source>
+        <translation>thermal shutdown</translation>
+    </message>
+    <message>
+        <source>过温</source>
+        <translation>over temperature</translation>
+    </message>
+    <message>
+        <source>保留代码的报警</source>
+        <translation>alarm with a reserved code</translation>
+    </message>
+    <message>
+        <source>过功率保护，达到过功率保护设定值</source>
+        <translation>over-power protection, the Over-power level was reached</translation>
+    </message>
+    <message>
+        <source>过压保护，达到过压保护设定值</source>
+        <translation>over-voltage protection, the Over-voltage level was reached</translation>
+    </message>
+    <message>
+        <source>过流保护，达到过流保护设定值</source>
+        <translation>over-current protection, the Over-current level was reached</translation>
+    </message>
+    <message>
+        <source>低压保护，低于低压保护设定值</source>
+        <translation>low-voltage protection, below the Low voltage level</translation>
+    </message>
+    <message>
+        <source>电源内部模块故障</source>
+        <translation>internal module fault of the supply</translation>
+    </message>
+    <message>
+        <source>电源故障</source>
+        <translation>supply fault</translation>
+    </message>
+    <message>
+        <source>电源说明书中的报警代码</source>
+        <translation>alarm code of the supply&apos;s own manual</translation>
+    </message>
+    <message>
+        <source>%1（代码%2，%3）</source>
+        <translation>%1 (code %2, %3)</translation>
+    </message>
+</context>
+<context>
     <name>AnalysisTexts</name>
     <message>
         <source>时长</source>
@@ -236,6 +303,26 @@
     <message>
         <source>是否清除当前报警？</source>
         <translation>Clear the current alarm?</translation>
+    </message>
+    <message>
+        <source>连接设备，打开它的设备页面</source>
+        <translation>Connect: open this supply&apos;s device page</translation>
+    </message>
+    <message>
+        <source>关闭此卡片（设备不受影响）</source>
+        <translation>Close this card (the supply is not affected)</translation>
+    </message>
+    <message>
+        <source>状态指示灯：绿色为正常，红色为报警，灰色为超过 4 秒没有回答</source>
+        <translation>Status lamp: green normal, red alarm, grey no answer for 4 s or more</translation>
+    </message>
+    <message>
+        <source>报警 %1</source>
+        <translation>Alarm %1</translation>
+    </message>
+    <message>
+        <source>点击指示灯清除报警</source>
+        <translation>Click the lamp to clear the alarm</translation>
     </message>
 </context>
 <context>
@@ -539,6 +626,68 @@
         <source>曲线对比</source>
         <translation>Compare Runs</translation>
     </message>
+    <message>
+        <source>设备未连接，显示的是最后读取的数值</source>
+        <translation>Not connected: these are the last values read</translation>
+    </message>
+    <message>
+        <source>%1设备报警：%2</source>
+        <translation>%1: alarm %2</translation>
+    </message>
+    <message>
+        <source>%1设备报警已清除：%2</source>
+        <translation>%1: alarm cleared, %2</translation>
+    </message>
+    <message>
+        <source>报警 %1
+点击清除报警</source>
+        <translation>Alarm %1
+Click to clear the alarm</translation>
+    </message>
+    <message>
+        <source>重新连接设备</source>
+        <translation>Connect to the supply again</translation>
+    </message>
+    <message>
+        <source>断开与设备的连接</source>
+        <translation>Disconnect from the supply</translation>
+    </message>
+    <message>
+        <source>打开电源输出，开始绘制曲线并记录数据文件</source>
+        <translation>Switch the supply&apos;s output on, plot and record a data file</translation>
+    </message>
+    <message>
+        <source>关闭电源输出</source>
+        <translation>Switch the supply&apos;s output off</translation>
+    </message>
+    <message>
+        <source>电源的保护、系统和连接参数</source>
+        <translation>The supply&apos;s protection, system and connection settings</translation>
+    </message>
+    <message>
+        <source>编辑电源中保存的序列文件</source>
+        <translation>Edit the sequence lists stored in the supply</translation>
+    </message>
+    <message>
+        <source>将本页的参数写入设备</source>
+        <translation>Write this page&apos;s settings to the supply</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>以下测试参数已修改但尚未设置到设备：%1。</source>
+        <translation>These test settings were changed but not yet set on the supply: %1.</translation>
+    </message>
+    <message>
+        <source>是：先设置这些参数，再开始输出
+否：按设备当前的参数开始输出
+取消：不开始输出</source>
+        <translation>Yes: set them first, then switch the output on
+No: switch the output on with the supply&apos;s present settings
+Cancel: do not switch the output on</translation>
+    </message>
 </context>
 <context>
     <name>LinkHealthTip</name>
@@ -731,6 +880,30 @@
         <translation>Cannot open the user manual:
 %1
 Check that the file exists and that a PDF viewer is installed.</translation>
+    </message>
+    <message>
+        <source>在局域网中查找 KLV2400 电源</source>
+        <translation>Find the KLV2400 supplies on the local network</translation>
+    </message>
+    <message>
+        <source>选择查找电源时使用的网卡</source>
+        <translation>Choose the network adapter the search uses</translation>
+    </message>
+    <message>
+        <source>切换界面语言</source>
+        <translation>Switch the interface language</translation>
+    </message>
+    <message>
+        <source>打开用户手册</source>
+        <translation>Open the user manual</translation>
+    </message>
+    <message>
+        <source>软件名称和版本</source>
+        <translation>Software name and version</translation>
+    </message>
+    <message>
+        <source>清除日志窗口（日志文件保留）</source>
+        <translation>Clear the log pane (the log file is kept)</translation>
     </message>
 </context>
 <context>
@@ -1000,6 +1173,17 @@ Check that the file exists and that a PDF viewer is installed.</translation>
     <message>
         <source>运行中</source>
         <translation>running</translation>
+    </message>
+</context>
+<context>
+    <name>SetpointMarks</name>
+    <message>
+        <source>已修改，尚未设置到设备（设备当前值：%1）</source>
+        <translation>Changed, not yet set on the supply (the supply has %1)</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>none</translation>
     </message>
 </context>
 <context>

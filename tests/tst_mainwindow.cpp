@@ -2,6 +2,7 @@
 // and the application log it shows (day file, line layout, translated
 // prefixes, writers on several threads).
 #include "capplog.h"
+#include "devbriefinfowidget.h"
 #include "devicetext.h"
 #include "devwidget_klv2400.h"
 #include "mainwindow.h"
@@ -12,6 +13,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QSettings>
@@ -300,6 +302,48 @@ void helpSaysWhenTheManualCannotBeOpened()
         QCOMPARE(boxes.titles.first(), QString("提示"));
         QVERIFY2(boxes.texts.first().contains(QDir::toNativeSeparators(manual)), qPrintable(boxes.texts.first()));
     }
+}
+
+// Every tool button of the window and the page, and the card's buttons, say
+// what they do, in both languages; the common actions have the platform's
+// keys, and switching the output has none: it stays a deliberate click.
+void buttonsExplainThemselves()
+{
+    TempWorkDir wd;
+    LogReset reset;
+    QVERIFY(QFile::copy(qEnvironmentVariable("KLV_BIN_DIR") + "/KLV2400_EN.qm", "KLV2400_EN.qm"));
+    MainWindow w;
+    auto *page = new DevWidget_KLV2400(&w);
+    w.findChild<QTabWidget *>("tabWidget")->addTab(page, "192.168.1.11");
+    auto *card = new DevBriefInfoWidget(w.findChild<QWidget *>("scrollAreaWidgetContents"));
+    const auto tips = [&] {
+        QMap<QString, QString> all;
+        for (QToolButton *b : w.findChildren<QToolButton *>(QRegularExpression("^tbtn_")))
+            all.insert(b->objectName(), b->toolTip());
+        for (QPushButton *b : card->findChildren<QPushButton *>())
+            all.insert("card " + b->objectName(), b->toolTip());
+        return all;
+    };
+    const QMap<QString, QString> chinese = tips();
+    QCOMPARE(chinese.size(), 6 + 12 + 3);   // the window's, the page's two tool bars, the card's
+    for (auto it = chinese.cbegin(); it != chinese.cend(); ++it)
+        QVERIFY2(!it.value().isEmpty(), qPrintable(it.key()));
+    languageActions(w)[1]->trigger();
+    const QRegularExpression han("[\\x{2E80}-\\x{9FFF}]");
+    const QMap<QString, QString> english = tips();
+    for (auto it = english.cbegin(); it != english.cend(); ++it) {
+        QVERIFY2(!it.value().isEmpty(), qPrintable(it.key()));
+        QVERIFY2(!it.value().contains(han), qPrintable(it.key() + ": " + it.value()));
+    }
+
+    QCOMPARE(button(w, "tbtn_searchDev")->shortcut(), QKeySequence(QKeySequence::Find));
+    QCOMPARE(button(w, "tbtn_help")->shortcut(), QKeySequence(QKeySequence::HelpContents));
+    QCOMPARE(button(*page, "tbtn_plotImport")->shortcut(), QKeySequence(QKeySequence::Open));
+    QCOMPARE(button(*page, "tbtn_plotPDFPrint")->shortcut(), QKeySequence(QKeySequence::Save));
+    QCOMPARE(button(*page, "tbtn_plotPause")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+    QVERIFY(english.value("tbtn_searchDev").endsWith(" (" + QKeySequence(QKeySequence::Find).toString(QKeySequence::NativeText) + ")"));
+    for (const char *output : {"tbtn_startOutput", "tbtn_stopOutput"})
+        QVERIFY2(button(*page, output)->shortcut().isEmpty(), output);
 }
 
 void languageSwitchRoundTrip()

@@ -9,7 +9,9 @@
 #include "mainwindow.h"
 #include "mycustomplot.h"
 
+#include <QComboBox>
 #include <QDesktopServices>
+#include <QDoubleSpinBox>
 #include <QHelpEvent>
 #include <QImage>
 #include <QProcess>
@@ -112,6 +114,13 @@ class TestNetDevPage : public QObject
     T *w(const char *name) { return child<T>(page.get(), name); }
     QString text(const char *label) { return w<QLabel>(label)->text(); }
     bool outputShown() { return !w("widget_isOutput")->isHidden(); }
+    bool marked(const char *field) { return !w(field)->styleSheet().isEmpty(); }   // the fields have no style of their own
+    QColor colourOf(const char *label)
+    {
+        auto *l = w<QLabel>(label);
+        l->ensurePolished();
+        return l->palette().color(l->foregroundRole());
+    }
     int state() { return page->deviceDriver().connectState(); }
     int points(const char *plot = "widget_plot_Vol") { return graphOf(w(plot))->dataCount(); }
     void pick(const QString &path)
@@ -187,18 +196,29 @@ private slots:
         click("tbtn_connectDev");   // the next try goes through and the echo runs again
         QCOMPARE(log->count(QStringLiteral("连接设备，连接IP127.0.0.21")), 2);
         QCOMPARE(state(), int(ModbusDriver::ConnectedTcp));
+        QCOMPARE(colourOf("lab_current"), QColor(0, 65, 0));   // live again
         QCOMPARE(shown.filter("|").size(), 1);
         sim->clearRecords();
         QVERIFY(waitUntil([&] { return readsAt(*sim, reg::Status) >= 1; }, 3000));
     }
-    void alarmShownAndClearedOnlyOnYes()
+    // An alarm shows on its button, explained in its tooltip, and every
+    // change reaches the log: a warning when raised, a line when gone.
+    void alarmShownLoggedAndClearedOnlyOnYes()
     {
         sim = startSim(kHost);
         QVERIFY(openPage());
+        QVERIFY(startRun(2));
         auto *alarm = w<QAbstractButton>("btn_alarm");
-        sim->raiseAlarm(3);
+        sim->raiseAlarm(3);   // an over-current trip switches the output off
         echo();
         QCOMPARE(alarm->text(), QStringLiteral("OC"));
+        QCOMPARE(alarm->toolTip(), QStringLiteral("报警 OC（代码3，输出过流）\n点击清除报警"));
+        const QString raised = QStringLiteral("127.0.0.21设备报警：OC（代码3，输出过流）");
+        QVERIFY(log->has(raised, CAppLog::Warning));
+        QVERIFY(log->indexOf(raised) >= 0);   // told before the run's end it caused
+        QVERIFY(log->indexOf(raised) < log->indexOf(QStringLiteral("127.0.0.21设备结束输出")));
+        echo();   // still raised: told once
+        QCOMPARE(log->count(QStringLiteral("设备报警")), 1);
         sim->clearRecords();
         MessageBoxAnswerer answerer(QStringLiteral("否"));
         alarm->click();
@@ -210,8 +230,89 @@ private slots:
         QCOMPARE(writesSeen(*sim), (QList<Write>{{0xA0, reg::ClearAlarm, 1}}));
         QCOMPARE(sim->alarmCode(), 0);
         QVERIFY(!alarm->isHidden());   // shown until an echo reports no alarm
+        QCOMPARE(log->count(QStringLiteral("设备报警已清除")), 0);
         echo();
         QVERIFY(alarm->isHidden());
+        QVERIFY(log->has(QStringLiteral("127.0.0.21设备报警已清除：OC（代码3，输出过流）"), CAppLog::Info));
+        QVERIFY(alarm->toolTip().isEmpty());
+
+        // Raised and cleared at the supply (or from its card): the page tells all the same.
+        for (auto [code, name] : {std::pair{16, "FAULT（代码16，电源故障）"}, {7, "NULL（代码7，保留代码的报警）"},
+                                  {31, "31（代码31，电源说明书中的报警代码）"}}) {
+            sim->raiseAlarm(code);
+            echo();
+            QVERIFY2(log->has(QStringLiteral("127.0.0.21设备报警：") + name, CAppLog::Warning), name);
+        }
+        sim->raiseAlarm(0);
+        echo();
+        QVERIFY(log->has(QStringLiteral("127.0.0.21设备报警已清除：31（代码31，电源说明书中的报警代码）"), CAppLog::Info));
+        QCOMPARE(log->count(QStringLiteral("设备报警")), 6);
+    }
+    void unsentSetpointsAreMarkedAndAskedAbout_data()
+    {
+        QTest::addColumn<int>("function");      // selector position: 0 VI, 1 SEQ
+        QTest::addColumn<bool>("typed");        // a field of that function changed, not set
+        QTest::addColumn<QString>("answer");    // to the question
+        QTest::addColumn<bool>("writeFails");
+        QTest::addColumn<bool>("started");
+        QTest::newRow("nothing typed: no question") << 0 << false << "" << false << true;
+        QTest::newRow("是 sets them, then starts") << 0 << true << "是" << false << true;
+        QTest::newRow("是, the setting fails: no start") << 0 << true << "是" << true << false;
+        QTest::newRow("否 starts on the supply's values") << 0 << true << "否" << false << true;
+        QTest::newRow("取消 does not start") << 0 << true << "取消" << false << false;
+        QTest::newRow("SEQ list number, 是") << 1 << true << "是" << false << true;
+    }
+    // A value typed but not sent with 设置 is marked until the supply has it;
+    // starting the output with marked fields of the running function asks first.
+    void unsentSetpointsAreMarkedAndAskedAbout()
+    {
+        QFETCH(int, function);
+        QFETCH(bool, typed);
+        QFETCH(QString, answer);
+        QFETCH(bool, writeFails);
+        QFETCH(bool, started);
+        sim = startSim(kHost);   // VI set point 24.5 V, 3.25 A; list file 1
+        QVERIFY(openPage());
+        auto *vol = w<QDoubleSpinBox>("sbox_VI_vol");
+        auto *list = w<QComboBox>("cbox_SEQ_number");
+        w<QComboBox>("cbox_testFunc")->setCurrentIndex(function);
+        QVERIFY(!marked("sbox_VI_vol"));
+        vol->setValue(5.0);
+        QVERIFY(marked("sbox_VI_vol"));
+        QCOMPARE(vol->toolTip(), QStringLiteral("已修改，尚未设置到设备（设备当前值：24.500）"));
+        vol->setValue(24.5);   // typed back to the supply's value: no mark
+        QVERIFY(!marked("sbox_VI_vol"));
+        QVERIFY(vol->toolTip().isEmpty());
+        auto *stopVol = w<QDoubleSpinBox>("sbox_chargStopVol");
+        stopVol->setValue(stopVol->value() + 1);   // another function's field: marked, never asked about
+        QVERIFY(marked("sbox_chargStopVol"));
+        if (typed && function == 0)
+            vol->setValue(5.0);
+        if (typed && function == 1) {
+            sim->setListFile(4, klvsim::SimListFile{"RUN4", 1, 0, {{5.0f, 1.0f, 60.0f}}});   // a list that runs a minute
+            list->setCurrentIndex(3);
+        }
+        QVERIFY(!marked("sbox_VI_cur"));
+        if (writeFails)
+            sim->addFault(fault(FaultKind::Exception, 0x10, reg::SetVoltage));
+        const quint32 listBefore = sim->committedValue(reg::SeqFile);
+
+        MessageBoxAnswerer answerer(answer);
+        click("tbtn_startOutput");
+        const QString names = function == 0 ? QStringLiteral("电压") : QStringLiteral("序列号");
+        QCOMPARE(answerer.texts.value(0), typed ? QStringLiteral("以下测试参数已修改但尚未设置到设备：%1。\n"
+                                                                 "是：先设置这些参数，再开始输出\n"
+                                                                 "否：按设备当前的参数开始输出\n取消：不开始输出").arg(names)
+                                                : QString());
+        QCOMPARE(answerer.texts.size(), writeFails ? 2 : int(typed));   // and the setting's own failure box
+        QCOMPARE(sim->outputOn(), started);
+        QCOMPARE(outputShown(), started);
+        const bool sent = typed && answer == "是" && !writeFails;
+        QCOMPARE(sim->committedFloatValue(reg::SetVoltage), function == 0 && sent ? 5.0f : 24.5f);
+        QCOMPARE(sim->committedValue(reg::SeqFile), function == 1 && sent ? 4u : listBefore);
+        QCOMPARE(vol->value(), function == 0 && typed && answer != "否" ? 5.0 : 24.5);   // 否 shows the supply's
+        QCOMPARE(marked(function == 0 ? "sbox_VI_vol" : "cbox_SEQ_number"), typed && !sent && answer != "否");
+        QVERIFY(marked("sbox_chargStopVol"));
     }
     void startAndStopOutput()
     {
@@ -277,6 +378,8 @@ private slots:
         sim = startSim(kHost);
         QVERIFY(openPage(how == "lost"));
         QVERIFY(startRun(3));
+        echo();
+        const QString reading = text("lab_voltage");
         const QString path = historyFile(kHost);
         MessageBoxAnswerer answerer(how);
         if (how == "run end")
@@ -305,6 +408,11 @@ private slots:
             QCOMPARE(text("lab_connectState"), connectedAfter ? QStringLiteral("已连接") : QStringLiteral("未连接"));
             QCOMPARE(w("tbtn_connectDev")->isEnabled(), !connectedAfter);
             QCOMPARE(w("tbtn_startOutput")->isEnabled(), connectedAfter);
+            // Without a link the readout keeps its numbers, greyed as no longer live.
+            if (!connectedAfter)
+                QCOMPARE(text("lab_voltage"), reading);
+            QCOMPARE(colourOf("lab_voltage") == QColor(0, 65, 0), connectedAfter);
+            QCOMPARE(colourOf("lab_power").saturation() == 0, !connectedAfter);
         }
         if (how == "取消")
             return;   // the run goes on
@@ -664,6 +772,40 @@ private slots:
         click("tbtn_plotPDFPrint");
         QCOMPARE(boxes.titles.last(), QStringLiteral("提示"));
         QCOMPARE(boxes.texts.last(), QStringLiteral("曲线图片保存失败！"));
+    }
+    // No text the program sets widens the window: a 200-character file name
+    // is shown shortened, whole in its tooltip, and the card pane keeps its width.
+    void longImportNameKeepsTheWindowsWidth()
+    {
+        sim = startSim(kHost);
+        MainWindow window;
+        window.resize(1280, 860);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QMetaObject::invokeMethod(&window, "onConnectDevice", Q_ARG(QString, kHost));
+        auto *tabs = child<QTabWidget>(&window, "tabWidget");
+        QCOMPARE(tabs->count(), 1);
+        QWidget *shown = tabs->widget(0);
+        auto *cardPane = child<QWidget>(&window, "widget_4");
+        QTest::qWait(50);   // laid out
+        const int cardPaneWidth = cardPane->width();
+        const QString name = "long_" + QString(191, QLatin1Char('r')) + ".csv";
+        QCOMPARE(name.size(), 200);
+        const QString path = writeFile(name, "KLV2400Data\ntime,Vol,Cur\n0,12,1\n1,12,1.5\n");
+        {
+            FileDialogAnswerer picker(path);
+            child<QAbstractButton>(shown, "tbtn_plotImport")->click();
+        }
+        auto *label = child<QLabel>(shown, "lab_importPlotName");
+        QVERIFY(label->isVisible());
+        QTest::qWait(50);
+        QCOMPARE(window.width(), 1280);
+        QCOMPARE(cardPane->width(), cardPaneWidth);
+        QCOMPARE(label->text(), name);
+        QCOMPARE(label->toolTip(), name);
+        QVERIFY(label->width() < label->fontMetrics().horizontalAdvance(name));   // drawn shortened
+        QVERIFY(label->geometry().right() < child<QWidget>(shown, "label_4")->geometry().left());
+        QFile::remove(path);
     }
     // A supply dies mid-run while another runs on: the loss comes with the echo
     // 20 s after the last good one, its file holds every sample received, and

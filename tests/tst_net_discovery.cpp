@@ -113,7 +113,7 @@ class TestNetDiscovery : public QObject
 private slots:
     void onlyExactLengthsOnBothSockets();
     void everyDatagramIsASignOfLife();
-    void lampClearsAnAlarmOnlyOnYes();
+    void lampExplainsAndClearsAnAlarmOnlyOnYes();
     void vethSearchFindsThreeSupplies();
 };
 
@@ -191,8 +191,9 @@ void TestNetDiscovery::everyDatagramIsASignOfLife()
     QCOMPARE(lamp(&card), lampRed);
 }
 
-// The lamp asks about an active alarm only, and only 是 sends the clear-alarm command.
-void TestNetDiscovery::lampClearsAnAlarmOnlyOnYes()
+// The lamp and the alarm's name say what an alarm means; the lamp asks about
+// an active alarm only, and only 是 sends the clear-alarm command.
+void TestNetDiscovery::lampExplainsAndClearsAnAlarmOnlyOnYes()
 {
     QUdpSocket fake;
     QVERIFY(fake.bind(QHostAddress(QStringLiteral("127.0.0.22")), 7000));
@@ -215,8 +216,15 @@ void TestNetDiscovery::lampClearsAnAlarmOnlyOnYes()
     lampButton->click();   // ON: nothing to clear, nothing asked
     QVERIFY(answerer.texts.isEmpty());
 
+    auto *state = card.findChild<QLabel *>(QStringLiteral("lab_outPutState"));
+    QVERIFY(state->toolTip().isEmpty());
+    const QString lampTip = lampButton->toolTip();
+    QVERIFY(!lampTip.isEmpty());
+
     alarmByte = 0x18;   // over-current
     QVERIFY(waitUntil([&] { return lamp(&card) == lampRed; }, 5000));
+    QCOMPARE(state->toolTip(), QStringLiteral("报警 OC（代码3，输出过流）"));
+    QCOMPARE(lampButton->toolTip(), QStringLiteral("报警 OC（代码3，输出过流）\n点击指示灯清除报警"));
     answerer.setButtonText(QStringLiteral("否"));
     lampButton->click();
     QCOMPARE(answerer.titles, QStringList{QStringLiteral("提示")});
@@ -228,6 +236,10 @@ void TestNetDiscovery::lampClearsAnAlarmOnlyOnYes()
     wire::appendCrc(clear);
     QVERIFY(waitUntil([&] { return !commands.isEmpty(); }, 2000));
     QCOMPARE(commands, QList<QByteArray>{clear});   // once, after 是 only
+    alarmByte = 0;
+    QVERIFY(waitUntil([&] { return lamp(&card) == lampGreen; }, 5000));
+    QVERIFY(state->toolTip().isEmpty());
+    QCOMPARE(lampButton->toolTip(), lampTip);
 }
 
 // One search through the machine's own adapter list, as in the field: a veth

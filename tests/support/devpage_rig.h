@@ -78,6 +78,13 @@ public:
             return line.second == type && line.first.endsWith(message);
         });
     }
+    int indexOf(const QString &fragment) const   // of the first line holding it, -1 if none
+    {
+        for (int i = 0; i < lines.size(); ++i)
+            if (lines[i].first.contains(fragment))
+                return i;
+        return -1;
+    }
     int count(const QString &fragment) const
     {
         return int(std::count_if(lines.begin(), lines.end(),
