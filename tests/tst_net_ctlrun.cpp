@@ -8,6 +8,7 @@
 #include "devwidget_klv2400.h"
 #include "filedialoganswerer.h"
 #include "historycsv.h"
+#include "historyfile.h"
 #include "mycustomplot.h"
 
 #include <QToolButton>
@@ -79,6 +80,7 @@ private slots:
     void runEndsByTime();
     void runThatNeverComesOnFails();
     void ctrlCDuringRunLeavesTheOutputOff();
+    void killedRecordingKeepsItsRows();
     void supplyLostDuringRecordOfThree();
     void pythonExampleRunsAChargeTest();
 
@@ -212,6 +214,49 @@ void TestNetCtlRun::ctrlCDuringRunLeavesTheOutputOff()
     QVERIFY(samples.size() >= 5);
     QCOMPARE(rows.size(), samples.size());
     QCOMPARE(rows.last(), row(samples.last()));
+}
+
+// Killed outright (SIGKILL) mid-recording: no summary, no clean close, yet
+// the file holds every sample printed up to a second before the kill, each
+// row whole, and nothing it never printed.
+void TestNetCtlRun::killedRecordingKeepsItsRows()
+{
+    auto sim = devpage::startSim("127.0.0.27");
+    sim->panelSetOutput(true);
+    QProcess ctl;
+    startCtl(ctl, {"record", "127.0.0.27", "--samples", "--json"});
+    QList<Sample> printed;
+    QByteArray pending;
+    const bool enough = waitUntil([&] {
+        pending += ctl.readAllStandardOutput();
+        for (int end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
+            const QJsonObject o = QJsonDocument::fromJson(pending.left(end)).object();
+            pending.remove(0, end + 1);
+            if (o["type"].toString() == "sample")
+                printed << Sample{o["time_s"].toDouble(), double(float(o["voltage_v"].toDouble())),
+                                  double(float(o["current_a"].toDouble()))};
+        }
+        return printed.size() >= 30;
+    }, 20000);
+    QVERIFY(::kill(pid_t(ctl.processId()), SIGKILL) == 0);
+    QVERIFY(ctl.waitForFinished(5000));
+    QVERIFY(enough);
+    QCOMPARE(ctl.exitStatus(), QProcess::CrashExit);
+
+    const QStringList files = QDir("historyData").entryList(QDir::Files);
+    QCOMPARE(files.size(), 1);
+    QFile file("historyData/" + files.first());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const historycsv::FileReading read = historycsv::readFile(file);   // as the window's import reads it
+    QVERIFY(read.refusal == historycsv::FileReading::Refusal::None);
+    const QList<QByteArray> rows = rowsOf(file.fileName());
+    QCOMPARE(read.curves.times.size(), rows.size());
+    const double lastSecond = printed.last().time - 1.0;
+    const int due = int(std::count_if(printed.begin(), printed.end(), [&](const Sample &s) { return s.time <= lastSecond; }));
+    QVERIFY2(rows.size() >= due, qPrintable(QStringLiteral("%1 rows of %2 due").arg(rows.size()).arg(due)));
+    QVERIFY(rows.size() <= printed.size() + 1);   // at most the one sample still on its way to stdout
+    for (int i = 0; i < qMin(rows.size(), printed.size()); ++i)
+        QCOMPARE(rows[i], row(printed[i]));
 }
 
 // One of three supplies dies: after the window's 20 s it is lost, its file
