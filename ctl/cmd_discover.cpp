@@ -41,12 +41,12 @@ int chooseAddress(const Context &ctx, const CommandArgs &args, QHostAddress &add
     const bool byInterface = args.isSet(QStringLiteral("interface"));
     const bool byBind = args.isSet(QStringLiteral("bind"));
     if (byInterface && byBind)
-        return ctx.console.usage(QStringLiteral("discover: give --interface or --bind, not both"));
+        return args.usage(ctx, QStringLiteral("give --interface or --bind, not both"));
     if (byBind) {
         QString ip;
         if (!parseSupplyIp(args.value(QStringLiteral("bind")), ip))
-            return ctx.console.usage(
-                QStringLiteral("discover: --bind needs an IPv4 address, not \"%1\"").arg(args.value("bind")));
+            return args.usage(ctx, QStringLiteral("--bind needs an IPv4 address, not \"%1\"")
+                                       .arg(args.value(QStringLiteral("bind"))));
         address = QHostAddress(ip);
         return -1;
     }
@@ -63,7 +63,7 @@ int chooseAddress(const Context &ctx, const CommandArgs &args, QHostAddress &add
                 }
             }
         }
-        return ctx.console.usage(QStringLiteral("discover: no interface \"%1\" with an IPv4 address").arg(name));
+        return args.usage(ctx, QStringLiteral("no interface \"%1\" with an IPv4 address").arg(name));
     }
     const QStringList candidates = adapterCandidates(adapters);
     if (candidates.size() == 1) {
@@ -72,12 +72,12 @@ int chooseAddress(const Context &ctx, const CommandArgs &args, QHostAddress &add
     }
     for (const QString &candidate : candidates)
         ctx.console.result(adapterJson(candidate), QStringLiteral("candidate: %1").arg(candidate));
-    return ctx.console.usage(candidates.isEmpty()
-                                 ? QStringLiteral("discover: no network adapter qualifies; choose an address with "
-                                                  "--bind ADDRESS or --interface NAME; nothing was sent")
-                                 : QStringLiteral("discover: %1 network adapters qualify; choose one with "
-                                                  "--interface NAME or --bind ADDRESS; nothing was sent")
-                                       .arg(candidates.size()));
+    return args.usage(ctx, candidates.isEmpty()
+                               ? QStringLiteral("no network adapter qualifies; choose an address with "
+                                                "--bind ADDRESS or --interface NAME; nothing was sent")
+                               : QStringLiteral("%1 network adapters qualify; choose one with "
+                                                "--interface NAME or --bind ADDRESS; nothing was sent")
+                                     .arg(candidates.size()));
 }
 
 void printSupply(const Console &console, const FoundSupply &found)
@@ -112,7 +112,7 @@ int runDiscover(const Context &ctx)
         return status;
     double seconds = 0;
     if (!parseSeconds(args.value(QStringLiteral("timeout")), seconds))
-        return ctx.console.usage(QStringLiteral("discover: --timeout needs seconds above 0"));
+        return args.usage(ctx, QStringLiteral("--timeout needs seconds above 0"));
     QHostAddress address;
     if (const int status = chooseAddress(ctx, args, address); status >= 0)
         return status;

@@ -26,7 +26,7 @@ int runOutput(const Context &ctx)
         return status;
     const QString state = args.positional().at(1);
     if (state != QLatin1String("on") && state != QLatin1String("off"))
-        return ctx.console.usage(QStringLiteral("output: say on or off, not \"%1\"").arg(state));
+        return args.usage(ctx, QStringLiteral("say on or off, not \"%1\"").arg(state));
     const bool on = state == QLatin1String("on");
 
     SupplySession supply(ip, ctx.console);

@@ -42,22 +42,22 @@ int parseOptions(const Context &ctx, const CommandArgs &args, Options &o)
         return status;
     double seconds = 0;
     if (!parseSeconds(args.value(QStringLiteral("timeout")), seconds))
-        return ctx.console.usage(QStringLiteral("status: --timeout needs seconds above 0"));
+        return args.usage(ctx, QStringLiteral("--timeout needs seconds above 0"));
     o.timeoutMs = int(seconds * 1000);
     if (args.isSet(QStringLiteral("watch"))) {
         if (!parseSeconds(args.value(QStringLiteral("watch")), o.watchSeconds))
-            return ctx.console.usage(QStringLiteral("status: --watch needs seconds above 0"));
+            return args.usage(ctx, QStringLiteral("--watch needs seconds above 0"));
         o.rounds = -1;
     }
     if (args.isSet(QStringLiteral("count"))) {
         if (!args.isSet(QStringLiteral("watch")) || !parseInteger(args.value(QStringLiteral("count")), o.rounds)
             || o.rounds < 1)
-            return ctx.console.usage(QStringLiteral("status: --count needs --watch and a number of rounds above 0"));
+            return args.usage(ctx, QStringLiteral("--count needs --watch and a number of rounds above 0"));
     }
     if (args.isSet(QStringLiteral("device-address"))) {
         qint64 address = 0;
         if (!parseInteger(args.value(QStringLiteral("device-address")), address) || address < 0 || address > 255)
-            return ctx.console.usage(QStringLiteral("status: --device-address needs 0 to 255"));
+            return args.usage(ctx, QStringLiteral("--device-address needs 0 to 255"));
         o.deviceAddress = int(address);
     }
     return -1;
