@@ -21,11 +21,6 @@ const CommandHelp help = {
     "  klv2400ctl info 192.168.1.10 --json\n",
 };
 
-QString number(float value)
-{
-    return QString::fromLatin1(shortestNumber(value));
-}
-
 } // namespace
 
 int runInfo(const Context &ctx)
@@ -82,16 +77,16 @@ int runInfo(const Context &ctx)
                      .arg(identity->devAddr);
     else
         lines << QStringLiteral("identity        (no reply on UDP port 7000)");
-    lines << QStringLiteral("voltage         %1 to %2 V").arg(number(l.voltageMin), number(l.voltageMax))
-          << QStringLiteral("current         %1 to %2 A").arg(number(l.currentMin), number(l.currentMax))
-          << QStringLiteral("power           %1 to %2 W").arg(number(l.powerMin), number(l.powerMax))
+    lines << QStringLiteral("voltage         %1 to %2 V").arg(numberText(l.voltageMin), numberText(l.voltageMax))
+          << QStringLiteral("current         %1 to %2 A").arg(numberText(l.currentMin), numberText(l.currentMax))
+          << QStringLiteral("power           %1 to %2 W").arg(numberText(l.powerMin), numberText(l.powerMax))
           << QStringLiteral("list files      %1, up to %2 steps each").arg(l.listFileCount).arg(l.listStepMax)
           << QStringLiteral("test function   %1").arg(testFuncDisplayName(code))
-          << QStringLiteral("VI              %1 V, %2 A").arg(number(viVoltage), number(viCurrent))
+          << QStringLiteral("VI              %1 V, %2 A").arg(numberText(viVoltage), numberText(viCurrent))
           << QStringLiteral("SEQ             list %1").arg(seqList)
           << QStringLiteral("CHAR            %1 V, %2 A; ends at %3 V, %4 A, %5 Ah or %6 s")
-                 .arg(number(charge.chargVol), number(charge.chargCur), number(charge.chargStopVol),
-                      number(charge.chargStopCur), number(charge.chargStopQua))
+                 .arg(numberText(charge.chargVol), numberText(charge.chargCur), numberText(charge.chargStopVol),
+                      numberText(charge.chargStopCur), numberText(charge.chargStopQua))
                  .arg(charge.chargStopTime);
     ctx.console.result(json, lines.join(QLatin1Char('\n')));
     return Done;

@@ -71,9 +71,8 @@ int checkRules(SupplySession &supply, int number, const ST_ListFile &file)
         const auto refuse = [&](const char *what, float value, const entryrules::Range &r, const char *unit) {
             return supply.refuse(QStringLiteral("step %1: %2 %3 %4 is outside %5 to %6 %4")
                                      .arg(i + 1)
-                                     .arg(QLatin1String(what), QString::fromLatin1(shortestNumber(value)),
-                                          QLatin1String(unit), QString::fromLatin1(shortestNumber(r.min)),
-                                          QString::fromLatin1(shortestNumber(r.max)))
+                                     .arg(QLatin1String(what), numberText(value), QLatin1String(unit),
+                                          numberText(r.min), numberText(r.max))
                                  + nothing);
         };
         if (!volts.accepts(s.voltage))

@@ -35,11 +35,6 @@ int allowedOptions(int code)
     return code == 0 ? ViOptions : code == 3 ? GList : CharOptions;
 }
 
-QString number(double value)
-{
-    return QString::fromLatin1(shortestNumber(value));
-}
-
 } // namespace
 
 QList<QCommandLineOption> functionOptions()
@@ -106,7 +101,8 @@ int FunctionSettings::refuseRange(SupplySession &supply, const char *what, doubl
                                   const char *unit) const
 {
     return supply.refuse(QStringLiteral("%1 %2 %3 is outside the range %4 to %5 %3; nothing was sent")
-                             .arg(QLatin1String(what), number(value), QLatin1String(unit), number(min), number(max)));
+                             .arg(QLatin1String(what), numberText(value), QLatin1String(unit), numberText(min),
+                                  numberText(max)));
 }
 
 int FunctionSettings::complete(SupplySession &supply)
@@ -196,13 +192,12 @@ JsonLine &FunctionSettings::describe(JsonLine &json) const
 
 QString FunctionSettings::describe() const
 {
-    const auto n = [](float v) { return QString::fromLatin1(shortestNumber(v)); };
     if (code == 0)
-        return QStringLiteral("%1 V, %2 A").arg(n(voltage), n(current));
+        return QStringLiteral("%1 V, %2 A").arg(numberText(voltage), numberText(current));
     if (code == 3)
         return QStringLiteral("list %1").arg(list);
     return QStringLiteral("%1 V, %2 A; ends at %3 V, %4 A, %5 Ah or %6 s")
-        .arg(n(charge.chargVol), n(charge.chargCur), n(charge.chargStopVol), n(charge.chargStopCur),
-             n(charge.chargStopQua))
+        .arg(numberText(charge.chargVol), numberText(charge.chargCur), numberText(charge.chargStopVol),
+             numberText(charge.chargStopCur), numberText(charge.chargStopQua))
         .arg(charge.chargStopTime);
 }

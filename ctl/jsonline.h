@@ -34,3 +34,5 @@ private:
 // The text of a number as JsonLine writes it; the human output uses it too.
 QByteArray shortestNumber(double value);
 QByteArray shortestNumber(float value);
+inline QString numberText(double value) { return QString::fromLatin1(shortestNumber(value)); }
+inline QString numberText(float value) { return QString::fromLatin1(shortestNumber(value)); }

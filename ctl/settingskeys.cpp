@@ -2,8 +2,6 @@
 
 #include "entryrules.h"
 
-
-
 namespace settingskeys {
 
 namespace {
@@ -24,11 +22,6 @@ const char *const connectionKeys[] = {"ip_address", "subnet_mask", "gateway", "d
 QString choice(const QStringList &items, int index)
 {
     return index >= 0 && index < items.size() ? items.at(index) : QStringLiteral("code %1").arg(index);
-}
-
-QString number(float value)
-{
-    return QString::fromLatin1(shortestNumber(value));
 }
 
 bool pick(const QStringList &items, const QString &value, qint32 &index)
@@ -76,10 +69,10 @@ QString text(const Settings &s, const QString &key)
     const ST_SystemParam &y = s.system;
     const ST_ConnectParam &c = s.connection;
     if (key == QLatin1String("priority")) return choice(priorities, y.priority);
-    if (key == QLatin1String("over_voltage_v")) return number(y.overVol);
-    if (key == QLatin1String("over_current_a")) return number(y.overCul);
-    if (key == QLatin1String("over_power_w")) return number(y.overPow);
-    if (key == QLatin1String("low_voltage_v")) return number(y.lowVol);
+    if (key == QLatin1String("over_voltage_v")) return numberText(y.overVol);
+    if (key == QLatin1String("over_current_a")) return numberText(y.overCul);
+    if (key == QLatin1String("over_power_w")) return numberText(y.overPow);
+    if (key == QLatin1String("low_voltage_v")) return numberText(y.lowVol);
     if (key == QLatin1String("stop_delay_s")) return QString::number(y.stopDelayTime);
     if (key == QLatin1String("power_off_save")) return onOff.at(y.powerOffSave);
     if (key == QLatin1String("watchdog_s")) return QString::number(y.watchDog);
@@ -127,8 +120,8 @@ bool assign(Settings &s, const QString &key, const QString &value, const ST_DevI
         bool ok = false;
         const double v = value.toDouble(&ok);
         if (!ok || !range.accepts(v))
-            return bad(QStringLiteral("%1 to %2 %3").arg(number(float(range.min)), number(float(range.max)),
-                                                         QLatin1String(unit)));
+            return bad(QStringLiteral("%1 to %2 %3")
+                           .arg(numberText(float(range.min)), numberText(float(range.max)), QLatin1String(unit)));
         field = float(range.rounded(v));   // the dialog's boxes keep 2 decimals
         return true;
     };
