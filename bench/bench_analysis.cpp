@@ -236,12 +236,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     bench::ScratchDir scratch;
     bench::SimThread sims(bench::loopbackSupplies(1, 502, 7000));
-    QString error;
-    if (!sims.startSupplies(&error)) {
-        bench::note(QStringLiteral("bench_analysis: simulators did not start (%1); run it in a network namespace")
-                        .arg(error));
+    if (!sims.startSuppliesOrNote("bench_analysis"))
         return 1;
-    }
     const PlotPoints points = plotPoints(Points);
     spanOfAMillion(points);
     bench::LivePage page(QStringLiteral("127.0.0.11"));

@@ -123,11 +123,8 @@ int main(int argc, char **argv)
     bench::ScratchDir scratch;
     const int seconds = argc > 1 ? qMax(2, QByteArray(argv[1]).toInt()) : 60;
     bench::SimThread sims(bench::loopbackSupplies(16, 502, 7000));
-    QString error;
-    if (!sims.startSupplies(&error)) {
-        bench::note(QStringLiteral("bench_ctl: simulators did not start (%1); run it in a network namespace").arg(error));
+    if (!sims.startSuppliesOrNote("bench_ctl"))
         return 1;
-    }
     for (int i = 0; i < 16; ++i) {
         klvsim::SimSupply *supply = sims.supply(i);
         sims.call([supply] {

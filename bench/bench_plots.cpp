@@ -178,12 +178,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     bench::ScratchDir scratch;
     bench::SimThread sims(bench::loopbackSupplies(2, 502, 7000));
-    QString error;
-    if (!sims.startSupplies(&error)) {
-        bench::note(QStringLiteral("bench_plots: simulators did not start (%1); run it in a network namespace")
-                        .arg(error));
+    if (!sims.startSuppliesOrNote("bench_plots"))
         return 1;
-    }
     memoryPerPoint();
     bench::LivePage small(QStringLiteral("127.0.0.11"));
     bench::LivePage big(QStringLiteral("127.0.0.12"));

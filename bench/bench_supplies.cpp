@@ -228,12 +228,8 @@ int main(int argc, char **argv)
     // Seconds per measured stretch: 20 by default, 60 for the full minute.
     const int seconds = argc > 1 ? qMax(2, QByteArray(argv[1]).toInt()) : 20;
     bench::SimThread sims(bench::loopbackSupplies(48, 502, 7000));
-    QString error;
-    if (!sims.startSupplies(&error)) {
-        bench::note(QStringLiteral("bench_supplies: simulators did not start (%1); run it in a network namespace")
-                        .arg(error));
+    if (!sims.startSuppliesOrNote("bench_supplies"))
         return 1;
-    }
     manySupplies(sims, seconds);
     deadSupply(sims, qMin(seconds, 15));
     return 0;

@@ -1,5 +1,7 @@
 #include "simthread.h"
 
+#include "benchkit.h"
+
 namespace bench {
 
 SimThread::SimThread(const QList<klvsim::SupplyConfig> &configs)
@@ -22,6 +24,16 @@ bool SimThread::startSupplies(QString *error)
     if (!started && error)
         *error = startError;
     return started;
+}
+
+bool SimThread::startSuppliesOrNote(const char *benchmark)
+{
+    QString error;
+    if (startSupplies(&error))
+        return true;
+    note(QStringLiteral("%1: simulators did not start (%2); run it in a network namespace")
+             .arg(QLatin1String(benchmark), error));
+    return false;
 }
 
 void SimThread::call(const std::function<void()> &fn)

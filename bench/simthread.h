@@ -25,6 +25,9 @@ public:
     // Starts the thread and every supply; false (with the reason) if one
     // could not bind.
     bool startSupplies(QString *error = nullptr);
+    // The same, and when one could not bind, a note for scripts/bench that
+    // names the benchmark and says where it must run.
+    bool startSuppliesOrNote(const char *benchmark);
     // Runs fn on the simulator thread and waits for it: the only safe way
     // to touch a supply.
     void call(const std::function<void()> &fn);
