@@ -8,6 +8,8 @@
 #include <QDebug>
 #include <QThread>
 
+#include <type_traits>
+
 namespace {
 
 // Register map (holding-register addresses; every value spans two).
@@ -82,7 +84,15 @@ struct RegisterBlock {
     quint16 last;
     QVector<T> values;
 
-    quint16 registerCount() const { return quint16(last + 2 - first); }
+    // One transaction; a float block takes the registers' bits as floats.
+    bool readFrom(ModbusDriver &link)
+    {
+        const quint16 count = quint16(last + 2 - first);
+        if constexpr (std::is_same_v<T, float>)
+            return link.readFloatRegisters(first, count, values);
+        else
+            return link.readRegisters(first, count, values);
+    }
     T operator[](quint16 reg) const { return values.at((reg - first) / 2); }
 };
 
@@ -135,7 +145,7 @@ bool DevDriver_KLV2400::setTestFunc(int code)
 bool DevDriver_KLV2400::readVIParam(float &voltage, float &current)
 {
     RegisterBlock<quint32> block{RegVIVoltage, RegVICurrent, {}};
-    if (!readRegisters(block.first, block.registerCount(), block.values))
+    if (!block.readFrom(*this))
         return false;
     voltage = asFloat(block[RegVIVoltage]);
     current = asFloat(block[RegVICurrent]);
@@ -156,7 +166,7 @@ bool DevDriver_KLV2400::writeVIParam(float voltage, float current)
 bool DevDriver_KLV2400::readCHARParam(ST_CharParam &param)
 {
     RegisterBlock<quint32> block{RegChargVol, RegChargStopTime, {}};
-    if (!readRegisters(block.first, block.registerCount(), block.values))
+    if (!block.readFrom(*this))
         return false;
     param.chargVol = asFloat(block[RegChargVol]);
     param.chargCur = asFloat(block[RegChargCur]);
@@ -224,10 +234,8 @@ bool DevDriver_KLV2400::readSystemParam(ST_SystemParam &param)
     RegisterBlock<float> protections{RegOverVol, RegLowVol, {}};
     RegisterBlock<quint32> delaySave{RegStopDelay, RegPowerOffSave, {}};
     RegisterBlock<quint32> watchDogSound{RegWatchDog, RegKeySound, {}};
-    if (!readRegister(RegPriority, priority)
-        || !readFloatRegisters(protections.first, protections.registerCount(), protections.values)
-        || !readRegisters(delaySave.first, delaySave.registerCount(), delaySave.values)
-        || !readRegisters(watchDogSound.first, watchDogSound.registerCount(), watchDogSound.values))
+    if (!readRegister(RegPriority, priority) || !protections.readFrom(*this) || !delaySave.readFrom(*this)
+        || !watchDogSound.readFrom(*this))
         return false;
     param.priority = qint32(priority);
     param.overVol = protections[RegOverVol];
@@ -259,7 +267,7 @@ bool DevDriver_KLV2400::readConnectParam(ST_ConnectParam &param)
 {
     // The whole block in one read, the unused registers inside it included.
     RegisterBlock<quint32> block{RegIpAddr, RegDevAddr, {}};
-    if (!readRegisters(block.first, block.registerCount(), block.values))
+    if (!block.readFrom(*this))
         return false;
     param.ipAddr = block[RegIpAddr];
     param.mask = block[RegMask];
@@ -293,8 +301,7 @@ bool DevDriver_KLV2400::readListFile(int fileNumber, ST_ListFile &file)
         file.fileName = ModbusFrames::decodeNameBlock(nameReply);
 
     RegisterBlock<quint32> head{RegListSteps, RegListLink, {}};
-    if (!writeRegister(RegListFile, fileNumber)
-        || !readRegisters(head.first, head.registerCount(), head.values))
+    if (!writeRegister(RegListFile, fileNumber) || !head.readFrom(*this))
         return false;
     const qint32 stepCount = qint32(head[RegListSteps]);
     file.cycleTimes = qint32(head[RegListCycles]);
@@ -305,8 +312,7 @@ bool DevDriver_KLV2400::readListFile(int fileNumber, ST_ListFile &file)
 
     for (int i = 1; i <= stepCount; ++i) {
         RegisterBlock<float> values{RegStepVoltage, RegStepDelay, {}};
-        if (!writeRegister(RegListStep, i)
-            || !readFloatRegisters(values.first, values.registerCount(), values.values))
+        if (!writeRegister(RegListStep, i) || !values.readFrom(*this))
             return false;
         ST_ListStep step;
         step.voltage = values[RegStepVoltage];
@@ -393,7 +399,7 @@ void DevDriver_KLV2400::onEchoTimeOut()
         echoTimer.start(EchoPeriodMs);   // after the one shifted echo
 
     RegisterBlock<quint32> status{RegStatus, RegOutPower, {}};
-    if (readRegisters(status.first, status.registerCount(), status.values)) {
+    if (status.readFrom(*this)) {
         ST_EchoValue echo;
         echo.state = status[RegStatus];
         echo.voltage = asFloat(status[RegOutVoltage]);
@@ -426,7 +432,7 @@ void DevDriver_KLV2400::onEchoTimeOut()
 void DevDriver_KLV2400::onSamplingTimeOut()
 {
     RegisterBlock<quint32> measured{RegOutVoltage, RegOutPower, {}};
-    if (!readRegisters(measured.first, measured.registerCount(), measured.values))
+    if (!measured.readFrom(*this))
         return;
     ST_SamplingValue sample;
     sample.voltage = asFloat(measured[RegOutVoltage]);
