@@ -97,11 +97,11 @@ int FunctionSettings::parse(const Context &ctx, const CommandArgs &args, int fun
     return -1;
 }
 
-int FunctionSettings::refuseRange(SupplySession &supply, const char *what, double value, double min, double max,
-                                  const char *unit) const
+int FunctionSettings::refuseRange(SupplySession &supply, const char *what, const QString &value, double min,
+                                  double max, const char *unit) const
 {
     return supply.refuse(QStringLiteral("%1 %2 %3 is outside the range %4 to %5 %3; nothing was sent")
-                             .arg(QLatin1String(what), numberText(value), QLatin1String(unit), numberText(min),
+                             .arg(QLatin1String(what), value, QLatin1String(unit), numberText(min),
                                   numberText(max)));
 }
 
@@ -114,7 +114,7 @@ int FunctionSettings::complete(SupplySession &supply)
     // A value as the page's spin box holds it: rounded to its decimals.
     const auto check = [&](const char *what, float &value, const Range &range, const char *unit) {
         if (!range.accepts(value))
-            return refuseRange(supply, what, value, range.min, range.max, unit);
+            return refuseRange(supply, what, numberText(value), range.min, range.max, unit);
         value = float(range.rounded(value));
         return -1;
     };
@@ -156,7 +156,7 @@ int FunctionSettings::complete(SupplySession &supply)
             || (status = check("end charge", charge.chargStopQua, entryrules::ChargeStopCharge, "Ah")) >= 0)
             return status;
         if (charge.chargStopTime < 0 || charge.chargStopTime > entryrules::ChargeStopTimeMax)
-            return refuseRange(supply, "end time", charge.chargStopTime, 0, entryrules::ChargeStopTimeMax, "s");
+            return refuseRange(supply, "end time", QString::number(charge.chargStopTime), 0, entryrules::ChargeStopTimeMax, "s");
     }
     return -1;
 }

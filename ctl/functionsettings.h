@@ -43,7 +43,8 @@ public:
     QString name() const { return testFuncDisplayName(code); }
 
 private:
-    int refuseRange(SupplySession &supply, const char *what, double value, double min, double max,
+    // value as text: a float set point in its own shortest form, not widened to double.
+    int refuseRange(SupplySession &supply, const char *what, const QString &value, double min, double max,
                     const char *unit) const;
 
     int code = 0;

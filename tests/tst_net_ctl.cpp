@@ -53,6 +53,7 @@ private slots:
     void settingsWriteOneGroupWithItsCommit();
     void badArgumentsSendNothing_data();
     void badArgumentsSendNothing();
+    void refusalShowsTheValueAsGiven();
     void unreachableSupply();
     void logGoesToTheChosenFolder();
 
@@ -369,6 +370,15 @@ void TestNetCtl::badArgumentsSendNothing()
     QCOMPARE(r.out, QByteArray());
     QCOMPARE(changingRequests(*sim(0)), 0);
     QVERIFY(!sim(0)->outputOn());
+}
+
+// The refusal names the value as the user typed it, not its float widened
+// to double ("60.099998474121094").
+void TestNetCtl::refusalShowsTheValueAsGiven()
+{
+    const CtlResult r = runCtl({"set", "127.0.0.11", "vi", "--voltage", "60.1"});
+    QCOMPARE(r.status, 2);
+    QVERIFY2(r.err.contains(": voltage 60.1 V is outside the range "), r.err.constData());
 }
 
 void TestNetCtl::unreachableSupply()
