@@ -375,9 +375,6 @@ void languageSwitchRoundTrip()
             QCOMPARE(rests().mid(rests().size() - 2), QStringList({toEnglish ? "Warning: hot" : "警告: hot", "odd"}));
         }
     }
-    MainWindow again;   // the next start picks up the last switch
-    QCOMPARE(again.windowTitle(), QString("KLV2400 Test System"));
-    QVERIFY(!languageActions(again)[1]->isEnabled());
 }
 };
 

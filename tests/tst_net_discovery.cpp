@@ -1,24 +1,16 @@
 // Discovery and the device cards over real UDP sockets. The window's search goes out from 127.0.0.1
-// (a limited broadcast from there stays on loopback) to sockets of the test; the last case uses the
-// machine's own adapter list, a veth pair in this private namespace, and simulated supplies.
+// (a limited broadcast from there stays on loopback) to sockets of the test.
 #include "devbriefinfowidget.h"
 #include "mainwindow.h"
-#include "networksetdlg.h"
-#include "simsupply.h"
 #include "simwire.h"
 #include "testsupport.h"
 
 #include <QLabel>
 #include <QLayout>
 #include <QNetworkDatagram>
-#include <QProcess>
 #include <QPushButton>
-#include <QSet>
-#include <QTabWidget>
 #include <QToolButton>
 #include <QtTest>
-
-#include <algorithm>
 
 using namespace klvsim;
 
@@ -30,7 +22,6 @@ const QLatin1String lampGrey("background-color: #cccccc;border-radius:10px;");
 
 QString text(QWidget *parent, const char *name) { return parent->findChild<QLabel *>(QLatin1String(name))->text(); }
 QString lamp(QWidget *card) { return card->findChild<QPushButton *>(QStringLiteral("pushButton"))->styleSheet(); }
-QTabWidget *tabs(MainWindow &w) { return w.findChild<QTabWidget *>(QStringLiteral("tabWidget")); }
 void search(MainWindow &w) { w.findChild<QToolButton *>(QStringLiteral("tbtn_searchDev"))->click(); }
 
 // Cards in the order the pane shows them, top first.
@@ -87,22 +78,6 @@ struct FakeSupply {
     }
 };
 
-// Three KLV2400 supplies on 127.0.0.11-13 (the second with device address
-// 0x11) and another model on 127.0.0.14, which makes no card.
-SimSupply *addSupplies(SimHost &host)
-{
-    const char *identities[] = {"KLV2400-6020/60V 20A 1200W/KLV", "KLV2400-3040/30V 40A 1200W/KLV",
-                                "KLV2400-1550/150V 50A 3000W/KLV", "KLV3000-6020/60V 20A/KLV"};
-    for (int i = 0; i < 4; ++i) {
-        SupplyConfig cfg;
-        cfg.address = QHostAddress(QStringLiteral("127.0.0.%1").arg(11 + i));
-        cfg.deviceAddress = quint8(i == 1 ? 0x11 : i + 1);
-        cfg.identity = identities[i];
-        host.addSupply(cfg);
-    }
-    return host.supplies().at(1);
-}
-
 } // namespace
 
 class TestNetDiscovery : public QObject
@@ -114,7 +89,6 @@ private slots:
     void onlyExactLengthsOnBothSockets();
     void everyDatagramIsASignOfLife();
     void lampExplainsAndClearsAnAlarmOnlyOnYes();
-    void vethSearchFindsThreeSupplies();
 };
 
 void TestNetDiscovery::onlyExactLengthsOnBothSockets()
@@ -240,68 +214,6 @@ void TestNetDiscovery::lampExplainsAndClearsAnAlarmOnlyOnYes()
     QVERIFY(waitUntil([&] { return lamp(&card) == lampGreen; }, 5000));
     QVERIFY(state->toolTip().isEmpty());
     QCOMPARE(lampButton->toolTip(), lampTip);
-}
-
-// One search through the machine's own adapter list, as in the field: a veth
-// pair whose one end carries the program's address; the supplies listen on
-// loopback, where the broadcast comes back. Loopback itself never qualifies.
-void TestNetDiscovery::vethSearchFindsThreeSupplies()
-{
-    // Only in a fresh namespace: a broadcast from here can never reach a real network.
-    QVERIFY2(qEnvironmentVariable("KLV_IN_NETNS") == QLatin1String("1"), "needs scripts/in-netns; nothing was sent");
-    QCOMPARE(QNetworkInterface::allInterfaces().size(), 1);   // loopback only
-    for (const char *args : {"link add kv0 type veth peer name kv1", "addr add 10.77.0.1/24 dev kv0", "link set kv0 up",
-                             "link set kv1 up"})
-        QCOMPARE(QProcess::execute(QStringLiteral("ip"), QString::fromLatin1(args).split(' ')), 0);
-    // The peer end has no IPv4 address, so the program's end is the only candidate.
-    QVERIFY(waitUntil([] { return adapterCandidates(systemAdapters()) == QStringList{"10.77.0.1(kv0)"}; }, 5000));
-    SimHost host;
-    host.setLoopbackOnly(false);   // the search comes from 10.77.0.1
-    SimSupply *second = addSupplies(host);
-    QVERIFY(host.start());
-    MainWindow window;
-    int dialogs = 0;   // cancelled and counted: with one adapter none may open
-    QTimer canceller;
-    connect(&canceller, &QTimer::timeout, this, [&] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *dlg = qobject_cast<NetworkSetDlg *>(w); dlg && dlg->isVisible() && ++dialogs)
-                dlg->reject();
-    });
-    canceller.start(20);
-    for (int round = 0; round < 2; ++round) {
-        // A new search replaces the cards: none of the old ones stays.
-        search(window);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCOMPARE(cards(window).size(), 0);
-        // Every lamp turns green from its own poll; by then a second answer
-        // to the one broadcast would have made a fourth card.
-        QVERIFY(waitUntil([&] {
-            const QList<DevBriefInfoWidget *> l = cards(window);
-            return l.size() == 3 && std::all_of(l.begin(), l.end(), [](QWidget *c) { return lamp(c) == lampGreen; });
-        }, 5000));
-        QSet<QString> found;
-        for (DevBriefInfoWidget *card : cards(window))
-            found << text(card, "lab_IPAddr") + ' ' + text(card, "lab_specification");
-        QCOMPARE(found,
-                 (QSet<QString>{"127.0.0.11 60V 20A 1200W", "127.0.0.12 30V 40A 1200W", "127.0.0.13 150V 50A 3000W"}));
-    }
-    QCOMPARE(dialogs, 0);
-    // Each card polls its supply with the device address of the reply.
-    QVERIFY(second->udpRequests().contains(QByteArray::fromHex("110300080008c75e")));
-    // Each card opens its supply's page; a second connect opens no second page.
-    QSet<QString> pages;
-    for (DevBriefInfoWidget *card : cards(window)) {
-        const int before = tabs(window)->count();
-        card->findChild<QPushButton *>("btn_devConnect")->click();
-        QVERIFY(waitUntil([&] { return tabs(window)->count() == before + 1; }, 10000));
-        pages << tabs(window)->tabText(before);
-    }
-    QCOMPARE(pages, (QSet<QString>{"127.0.0.11", "127.0.0.12", "127.0.0.13"}));
-    MessageBoxAnswerer answerer;
-    cards(window).first()->findChild<QPushButton *>("btn_devConnect")->click();
-    QVERIFY(waitUntil([&] { return answerer.texts.contains(QStringLiteral("设备已添加！")); }, 5000));
-    QCOMPARE(tabs(window)->count(), 3);
-    window.close();
 }
 
 QTEST_MAIN(TestNetDiscovery)

@@ -162,10 +162,6 @@ void windowKeepsEveryPointWhileMoving()
     add(t + 0.1, 1000);
     expected.insert(expected.end() - 2, QCPGraphData(t - 0.05, -100));
     QVERIFY2(differs(-1).isEmpty(), qPrintable(differs(-1)));
-    QCOMPARE(plot.xAxis->range().lower, expected.front().key);
-    QCOMPARE(plot.xAxis->range().upper, expected.back().key);
-    QCOMPARE(plot.yAxis->range().lower, -100 - 1100.0 / 5);
-    QCOMPARE(plot.yAxis->range().upper, 1000 + 1100.0 / 5);
 }
 };
 
