@@ -38,10 +38,10 @@ runstats::Figures fileFigures(const QString &path)
     return runstats::figuresOf(c.times.constData(), c.voltages.constData(), c.currents.constData(), c.times.size());
 }
 
-QString writeFile(const QString &name, const QByteArray &rows)
+QString writeFile(const QString &name, const QByteArray &rows, const QByteArray &head = "KLV2400Data\ntime,Vol,Cur\n")
 {
     QFile file(name);
-    if (!file.open(QIODevice::WriteOnly) || file.write("KLV2400Data\ntime,Vol,Cur\n" + rows) < 0)
+    if (!file.open(QIODevice::WriteOnly) || file.write(head + rows) < 0)
         qFatal("cannot write %s", qPrintable(name));
     return QFileInfo(name).absoluteFilePath();
 }
@@ -225,9 +225,7 @@ private slots:
 
         // A report that cannot be written is a failure, told and logged.
         QDir("report").removeRecursively();
-        QFile blocker("report");
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
+        writeFile("report", {}, {});
         QStringList told;
         QVERIFY(makeReport(&told).isEmpty());
         QCOMPARE(told.size(), 1);
@@ -238,12 +236,8 @@ private slots:
     void compareWindowOverlaysFiles()
     {
         QVERIFY(openPage());
-        QFile bad("c.csv");   // no marker line: refused, the others load
-        QVERIFY(bad.open(QIODevice::WriteOnly));
-        QVERIFY(bad.write("KLV2400\n0,1,2\n") > 0);
-        bad.close();
         const QStringList paths = {writeFile("a.csv", steadyRows(20, 12, 1)), writeFile("b.csv", steadyRows(30, 11, 2, 7)),
-                                   QFileInfo(bad).absoluteFilePath()};
+                                   writeFile("c.csv", "0,1,2\n", "KLV2400\n")};   // no marker line: refused, the others load
         w<QToolButton>("tbtn_compareRuns")->click();
         auto *compare = page->findChild<CompareWindow *>("CompareWindow");
         QVERIFY(compare);
@@ -263,12 +257,9 @@ private slots:
         QCOMPARE(vol->graph(1)->name(), QStringLiteral("b.csv"));
         QVERIFY(vol->graph(0)->pen().color() != vol->graph(1)->pen().color());
         QCOMPARE(vol->graph(1)->data()->constBegin()->key, 0.0);   // aligned at its own start (7 s)
-        for (double t : {0.0, 30.0})   // every file in view
-            QVERIFY2(vol->xAxis->range().contains(t), qPrintable(QString::number(t)));
-        for (double v : {11.0, 12.0})
-            QVERIFY2(vol->yAxis->range().contains(v), qPrintable(QString::number(v)));
-        for (double a : {1.0, 2.0})
-            QVERIFY2(cur->yAxis->range().contains(a), qPrintable(QString::number(a)));
+        for (auto [axis, value] : {std::pair{vol->xAxis, 0.0}, {vol->xAxis, 30.0}, {vol->yAxis, 11.0}, {vol->yAxis, 12.0},
+                                   {cur->yAxis, 1.0}, {cur->yAxis, 2.0}})   // every file in view
+            QVERIFY2(axis->range().contains(value), qPrintable(QString::number(value)));
         QCOMPARE(table->item(1, 9)->text(), QStringLiteral("31"));                 // samples
         QCOMPARE(table->item(1, 2)->text(), AnalysisTexts::number(60 / 3600.0));   // Ah
         QVERIFY(waitUntil([&] { return answer.texts.size() == 1; }, 5000));

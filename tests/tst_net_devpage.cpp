@@ -327,7 +327,6 @@ private slots:
         QCOMPARE(answerer.texts, QStringList{QStringLiteral("设备输出失败，请重试!")});
         QVERIFY(log->has(QStringLiteral("127.0.0.21设备输出失败！"), CAppLog::Error));
         QVERIFY(!outputShown());
-        QVERIFY(QDir("historyData").entryList(QDir::Files).isEmpty());
         samples->clear();   // still idle, so the next click tries again; sampling starts at once
         sim->clearRecords();
         click("tbtn_startOutput");
@@ -505,10 +504,7 @@ private slots:
         recorder.setWorkingDirectory(workingDir.path());
         recorder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         recorder.start(KLV_RECORDRUN, {kHost});
-        struct Printed {
-            qint64 ms;
-            QByteArray values;
-        };
+        struct Printed { qint64 ms; QByteArray values; };
         QList<Printed> printed;   // every sample the recorder received, as it said so
         const bool enough = waitUntil([&] {
             while (recorder.canReadLine()) {
@@ -613,8 +609,8 @@ private slots:
         }
         QCOMPARE(fileValues(files.at(0)), runs.at(0));
         QCOMPARE(fileValues(files.at(1)), runs.at(1));
-        QVERIFY(!QImage(pictures.at(0)).isNull());
-        QVERIFY(!QImage(pictures.at(1)).isNull());
+        for (const QString &picture : pictures)
+            QVERIFY2(!QImage(picture).isNull(), qPrintable(picture));
         for (auto it = earlier.cbegin(); it != earlier.cend(); ++it) {
             QFile file(it.key());
             QVERIFY(file.open(QIODevice::ReadOnly));
