@@ -48,6 +48,17 @@ QStringList rests()   // what follows the stamp, per non-empty line
 QToolButton *button(QWidget &w, const char *name) { return w.findChild<QToolButton *>(name); }
 QList<QAction *> languageActions(QWidget &w) { return button(w, "tbtn_Language")->menu()->actions(); }
 QString text(QWidget &w, const char *name) { return w.findChild<QWidget *>(name)->property("text").toString(); }
+// Qt's own texts: two standard buttons and a file dialog's label.
+QStringList qtTexts()
+{
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    const QLabel *lookIn = dialog.findChild<QLabel *>("lookInLabel");
+    return {box.button(QMessageBox::Ok)->text(), box.button(QMessageBox::Cancel)->text(), lookIn ? lookIn->text() : QString()};
+}
+const QStringList qtChinese = {"确定", "取消", "查找范围："}, qtEnglish = {"OK", "Cancel", "Look in:"};
 bool writeEnglish()
 {
     QString error;
@@ -228,39 +239,6 @@ void logPaneColoursPlainLinesAndClear()
     QCOMPARE(rests().size(), 7);
 }
 
-// Qt's own texts (standard buttons, the file dialog) speak the interface's
-// language, from the start and after each switch.
-void qtOwnTextsFollowTheLanguage()
-{
-    TempWorkDir wd;
-    LogReset reset;
-    QVERIFY(writeEnglish());
-    const auto qtTexts = [] {
-        QMessageBox box;
-        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-        QFileDialog dialog;
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
-        const QLabel *lookIn = dialog.findChild<QLabel *>("lookInLabel");
-        return QStringList{box.button(QMessageBox::Ok)->text(), box.button(QMessageBox::Cancel)->text(),
-                           lookIn ? lookIn->text() : QString()};
-    };
-    const QStringList chinese = {"确定", "取消", "查找范围："}, english = {"OK", "Cancel", "Look in:"};
-    QCOMPARE(qtTexts(), english);   // no window: Qt's own English
-    {
-        MainWindow w;
-        QCOMPARE(qtTexts(), chinese);
-        const QList<QAction *> actions = languageActions(w);
-        actions[1]->trigger();
-        QCOMPARE(qtTexts(), english);
-        actions[0]->trigger();
-        QCOMPARE(qtTexts(), chinese);
-        actions[1]->trigger();
-    }
-    QCOMPARE(qtTexts(), english);   // the translation left with the window
-    MainWindow again;   // started in English
-    QCOMPARE(qtTexts(), english);
-}
-
 // Help opens the manual of the saved language from the program's folder;
 // when that cannot be done a box says so, with the manual's path.
 void helpSaysWhenTheManualCannotBeOpened_data()
@@ -346,13 +324,17 @@ void buttonsExplainThemselves()
         QVERIFY2(button(*page, output)->shortcut().isEmpty(), output);
 }
 
+// The window, its pages, the log's prefixes and Qt's own texts (standard
+// buttons, the file dialog) follow each switch.
 void languageSwitchRoundTrip()
 {
     TempWorkDir wd;
     LogReset reset;
     QVERIFY(writeEnglish());
+    QCOMPARE(qtTexts(), qtEnglish);   // no window: Qt's own English
     {
         MainWindow w;
+        QCOMPARE(qtTexts(), qtChinese);
         auto *tabs = w.findChild<QTabWidget *>("tabWidget");
         tabs->addTab(new QWidget, "192.168.1.10");   // not a device page: left alone
         auto *page = new DevWidget_KLV2400(&w);
@@ -373,8 +355,12 @@ void languageSwitchRoundTrip()
             CAppLog::instance()->writeLog("hot", CAppLog::Warning, true);   // and so do the log's prefixes
             CAppLog::instance()->writeLog("odd", 7, true);
             QCOMPARE(rests().mid(rests().size() - 2), QStringList({toEnglish ? "Warning: hot" : "警告: hot", "odd"}));
+            QCOMPARE(qtTexts(), toEnglish ? qtEnglish : qtChinese);
         }
     }
+    QCOMPARE(qtTexts(), qtEnglish);   // the translation left with the window
+    MainWindow again;   // started in English
+    QCOMPARE(qtTexts(), qtEnglish);
 }
 };
 
