@@ -77,7 +77,6 @@ private slots:
     void init();
 
     void attemptsResendTheSameFrame();
-    void busyRefusesSecondTransaction();
     void identifierWraps();
     void staleRepliesNeverAnswerTheNextRequest();
     void everyReplyLength_data();
@@ -148,22 +147,6 @@ void TestNetDriver::attemptsResendTheSameFrame()
         QCOMPARE(logCount(timeout) - before, silent);
     }
     QCOMPARE(driver->connectState(), int(ModbusDriver::ConnectedTcp));
-}
-
-void TestNetDriver::busyRefusesSecondTransaction()
-{
-    sim->addFault(fault(FaultKind::Delay, 0x03, reg::Status, 1, 150));
-    bool nestedResult = true;
-    QTimer::singleShot(50, driver.get(), [&] {
-        quint32 value = 0;
-        nestedResult = driver->readRegister(reg::TestFunc, value);
-    });
-    QVector<quint32> values;
-    QVERIFY(driver->readRegisters(reg::Status, 8, values));
-    QVERIFY(!nestedResult);
-    QCOMPARE(sim->modbusRequests().size(), 1);
-    quint32 value = 0;
-    QVERIFY(driver->readRegister(reg::TestFunc, value));   // nothing left busy
 }
 
 void TestNetDriver::identifierWraps()

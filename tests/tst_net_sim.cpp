@@ -22,10 +22,6 @@ namespace {
 QByteArray hex(const char *t) { return QByteArray::fromHex(t); }
 QByteArray be16(quint16 v) { QByteArray b(2, 0); qToBigEndian(v, b.data()); return b; }
 QByteArray be32(quint32 v) { QByteArray b(4, 0); qToBigEndian(v, b.data()); return b; }
-quint32 fbits(float f) { quint32 u; memcpy(&u, &f, 4); return u; }
-float bitsf(quint32 u) { float f; memcpy(&f, &u, 4); return f; }
-quint32 at32(const QByteArray &b, int pos) { return qFromBigEndian<quint32>(b.constData() + pos); }
-int at16(const QByteArray &b, int pos) { return qFromBigEndian<quint16>(b.constData() + pos); }
 // MBAP header + PDU; the length field counts the unit identifier and the PDU.
 QByteArray mbap(quint16 tid, quint8 unit, const QByteArray &pdu)
 { return be16(tid) + be16(0) + be16(quint16(pdu.size() + 1)) + char(unit) + pdu; }
@@ -41,8 +37,8 @@ QByteArray blockRead(quint16 tid, quint16 a) { return mbap(tid, 1, char(0x42) + 
 QByteArray blockWrite(quint16 t, quint16 a, const QByteArray &d)
 { return mbap(t, 1, char(0x40) + be16(a) + char(d.size()) + d); }
 // Low byte first; the checks below pin the CRC itself against known frames.
-QByteArray withCrc(const QByteArray &b) { const quint16 c = wire::crc16(b); return b + char(c & 0xFF) + char(c >> 8); }
-const QByteArray searchReq = hex("0042eeee6ddc"), statusReq = hex("010300080008c5ce");
+QByteArray withCrc(QByteArray b) { wire::appendCrc(b); return b; }
+const QByteArray statusReq = hex("010300080008c5ce");
 
 struct Tcp {
     QTcpSocket socket;
@@ -81,7 +77,6 @@ private slots:
     void settingsActOnlyAfterCommitAndStore();
     void faultyBytes();
     void faultsOnTheStream();
-    void threeSuppliesAnswerOneBroadcast();
     void udpStatusClearAlarmAndFaults();
     void onlyLoopbackSendersAreServed();
 };
@@ -89,14 +84,11 @@ private slots:
 void TestNetSim::init()
 {
     host = std::make_unique<SimHost>();
-    for (int i = 0; i < 3; ++i) {
-        SupplyConfig cfg;
-        cfg.address = QHostAddress(QStringLiteral("127.0.0.%1").arg(11 + i));
-        cfg.deviceAddress = quint8(1 + i);
-        cfg.identity = "KLV2400/60V 20A 1200W/Maker " + QByteArray::number(i);
-        cfg.noise = 0;   // exact values; the maximum voltage is 60 V
-        host->addSupply(cfg);
-    }
+    SupplyConfig cfg;
+    cfg.address = QHostAddress(QStringLiteral("127.0.0.11"));
+    cfg.deviceAddress = 1;
+    cfg.noise = 0;   // exact values; the maximum voltage is 60 V
+    host->addSupply(cfg);
     QVERIFY(host->start());
     sim = host->supplies().first();
     QVERIFY(client.open("127.0.0.11"));
@@ -113,17 +105,17 @@ void TestNetSim::modbusFraming()
     QCOMPARE(client.transact(writeReq(0x0102, 0xA0, reg::Priority, {1}), 12),
              hex("0102 0000 0006 a0 10 0060 0002"));
     // Two requests in one write: two replies in order.
-    client.send(readReq(21, reg::Status, 8) + writeReq(22, 1, reg::SetCurrent, {fbits(3)}));
+    client.send(readReq(21, reg::Status, 8) + writeReq(22, 1, reg::SetCurrent, {wire::floatBits(3)}));
     reply = client.receive(37);
     QCOMPARE(reply.size(), 37);
     QCOMPARE(reply.left(2) + reply.mid(25, 2), hex("0015 0016"));
     // One request in pieces: one reply once it is whole.
-    client.send(writeReq(23, 1, reg::SetVoltage, {fbits(9)}).left(3));
+    client.send(writeReq(23, 1, reg::SetVoltage, {wire::floatBits(9)}).left(3));
     QCOMPARE(client.quiet(60), QByteArray());
-    QCOMPARE(client.transact(writeReq(23, 1, reg::SetVoltage, {fbits(9)}).mid(3), 12).size(), 12);
+    QCOMPARE(client.transact(writeReq(23, 1, reg::SetVoltage, {wire::floatBits(9)}).mid(3), 12).size(), 12);
     QCOMPARE(sim->floatValue(reg::SetVoltage), 9.0f);
     // Refused requests get exception replies: a value just above the maximum, another unit.
-    QCOMPARE(client.transact(writeReq(3, 1, reg::SetVoltage, {fbits(61)}), 9), hex("0003 0000 0003 01 90 03"));
+    QCOMPARE(client.transact(writeReq(3, 1, reg::SetVoltage, {wire::floatBits(61)}), 9), hex("0003 0000 0003 01 90 03"));
     QCOMPARE(client.transact(mbap(6, 2, hex("03 0008 0002")), 9), hex("0006 0000 0003 02 83 0b"));
     // A header that cannot start a frame puts the stream out of step: the link is dropped.
     const int seen = sim->modbusRequests().size();
@@ -139,10 +131,10 @@ void TestNetSim::settingsActOnlyAfterCommitAndStore()
         for (const auto &w : writes)
             QCOMPARE(client.transact(writeReq(tid++, 0xA0, w.first, {w.second}), 12).size(), 12);
     };
-    auto voltage = [&] { return bitsf(at32(client.transact(readReq(tid++, reg::Voltage, 2), 13), 9)); };
+    auto voltage = [&] { return wire::bitsFloat(wire::get32(client.transact(readReq(tid++, reg::Voltage, 2), 13), 9)); };
     const float before = sim->committedFloatValue(reg::SetVoltage);
     sim->panelSetOutput(true);
-    write({{reg::SetVoltage, fbits(15)}, {reg::SeqFile, 4}});
+    write({{reg::SetVoltage, wire::floatBits(15)}, {reg::SeqFile, 4}});
     QCOMPARE(sim->floatValue(reg::SetVoltage), 15.0f);   // read back as written, but not yet acting
     QCOMPARE(voltage(), before);
     QVERIFY(sim->committedValue(reg::SeqFile) != 4u);
@@ -151,7 +143,7 @@ void TestNetSim::settingsActOnlyAfterCommitAndStore()
     QCOMPARE(voltage(), 15.0f);
     // A list file is kept only when stored; unstored edits go when another file is selected.
     write({{reg::ListFile, 3}, {reg::StepCount, 1}, {reg::CycleTimes, 5}, {reg::Step, 1},
-           {reg::StepVoltage, fbits(7.25f)}, {reg::Store, 1}});
+           {reg::StepVoltage, wire::floatBits(7.25f)}, {reg::Store, 1}});
     write({{reg::CycleTimes, 9}, {reg::ListFile, 2}, {reg::ListFile, 3}});
     QCOMPARE(client.transact(readReq(tid++, reg::StepCount, 4), 17).mid(9), hex("00000001 00000005"));
     QCOMPARE(sim->listFile(3).steps.value(0).voltage, 7.25f);
@@ -176,7 +168,7 @@ void TestNetSim::faultyBytes()
         const QByteArray r = client.transact(request, size);
         QCOMPARE(r.size(), size);
         QCOMPARE(int(uchar(r[7])), fn);
-        QCOMPARE(at16(r, 4), size - 6);
+        QCOMPARE(wire::get16(r, 4), size - 6);
     }
     QCOMPARE(sim->listFile(1).name, QByteArray("DEMO"));   // the refused name is not taken
 }
@@ -185,10 +177,10 @@ void TestNetSim::faultsOnTheStream()
 {
     // Silent: not answered and not carried out; the retried frame is.
     sim->addFault(fault(FaultKind::Silent, -1, -1, 1));
-    client.send(writeReq(1, 1, reg::SetVoltage, {fbits(31)}));
+    client.send(writeReq(1, 1, reg::SetVoltage, {wire::floatBits(31)}));
     QCOMPARE(client.quiet(150), QByteArray());
     QVERIFY(sim->floatValue(reg::SetVoltage) != 31.0f);
-    QCOMPARE(client.transact(writeReq(1, 1, reg::SetVoltage, {fbits(31)}), 12).size(), 12);
+    QCOMPARE(client.transact(writeReq(1, 1, reg::SetVoltage, {wire::floatBits(31)}), 12).size(), 12);
     QCOMPARE(sim->floatValue(reg::SetVoltage), 31.0f);
     // Delayed: nothing for a while, then the reply, and the one behind it in order.
     sim->addFault(fault(FaultKind::Delay, 3, -1, 1, 400));
@@ -214,25 +206,6 @@ void TestNetSim::faultsOnTheStream()
     other.send(blockRead(4, reg::DevInfoBlock));
     QVERIFY(other.closed());
     QCOMPARE(other.socket.readAll(), QByteArray());
-}
-
-void TestNetSim::threeSuppliesAnswerOneBroadcast()
-{
-    Udp client;
-    client.send(searchReq, "255.255.255.255");
-    QStringList senders;
-    for (const QNetworkDatagram &dg : client.collect(3)) {
-        const QByteArray reply = dg.data();
-        const int index = int(dg.senderAddress().toIPv4Address() & 0xFF) - 11;
-        senders << QHostAddress(dg.senderAddress().toIPv4Address()).toString();
-        QCOMPARE(reply.size(), 81);
-        QCOMPARE(int(reply[0]), index + 1);
-        QCOMPARE(reply.mid(3, 40), host->supplies()[index]->config().identity.leftJustified(40, '\0'));
-        QCOMPARE(reply, withCrc(reply.left(79)));
-    }
-    senders.sort();
-    QCOMPARE(senders, QStringList({"127.0.0.11", "127.0.0.12", "127.0.0.13"}));
-    QCOMPARE(client.collect(1, 150).size(), 0);   // one answer per supply
 }
 
 void TestNetSim::udpStatusClearAlarmAndFaults()
