@@ -165,6 +165,9 @@ void TestCtlParts::listCsvRefusals_data()
                                       << "line 2: cycles";
     QTest::newRow("text after a quote") << QByteArray("name,cycles,link\n\"X\"Y,1,0\nvoltage,current,delay\n")
                                         << "line 2: expected";
+    QTest::newRow("open quote") << QByteArray("name,cycles,link\n\"X,1,0\nvoltage,current,delay\n") << "line 2: expected";
+    QTest::newRow("text for a number") << QByteArray("name,cycles,link\nX,1,0\nvoltage,current,delay\n1,one,1\n")
+                                       << "line 4: voltage";
     QTest::newRow("nan") << QByteArray("name,cycles,link\nX,1,0\nvoltage,current,delay\n1,1,1\nnan,1,1\n")
                          << "line 5: voltage";
     QTest::newRow("four fields") << QByteArray("name,cycles,link\nX,1,0\nvoltage,current,delay\n1,1,1,1\n")

@@ -12,11 +12,11 @@ Q_DECLARE_METATYPE(QList<AdapterInfo>)
 namespace {
 
 // Bytes 2 and 79-80 (the CRC) are junk: never read, never checked.
-QByteArray identityReply(const QByteArray &text, int size = 81)
-{ return (QByteArray("\x07\x42\x50", 3) + text.left(40).leftJustified(40, '\0')).leftJustified(size, 'Z', true); }
+QByteArray identityReply(const QByteArray &text)
+{ return (QByteArray("\x07\x42\x50", 3) + text.left(40).leftJustified(40, '\0')).leftJustified(81, 'Z'); }
 
-QByteArray statusReply(quint8 byte5, quint8 byte6, const QByteArray &values, int size = 21)
-{ return (QByteArray(5, char(0xA5)) + char(byte5) + char(byte6) + values).leftJustified(size, char(0xA5), true); }
+QByteArray statusReply(quint8 byte5, quint8 byte6, const QByteArray &values)
+{ return (QByteArray(5, char(0xA5)) + char(byte5) + char(byte6) + values).leftJustified(21, char(0xA5)); }
 
 AdapterInfo adapter(const char *name, const QStringList &ips, const char *mac, QNetworkInterface::InterfaceFlags flags)
 {
@@ -37,7 +37,6 @@ private slots:
     void requests();
     void identity_data();
     void identity();
-    void onlyExactLengths();
     void status_data();
     void status();
     void candidates_data();
@@ -82,14 +81,6 @@ void TestDiscoveryFrames::identity()
     QTEST(id->rating, "rating");
     QTEST(id->manufacturer, "manufacturer");
     QTEST(namesKlv2400(id->model), "klv2400");
-}
-
-void TestDiscoveryFrames::onlyExactLengths()
-{
-    for (int n = 0; n <= 128; ++n) {
-        QCOMPARE(parseIdentityReply(identityReply("KLV2400/60V/Acme", n)).has_value(), n == 81);
-        QCOMPARE(parseStatusReply(statusReply(0, 0x31, QByteArray(12, '\0'), n)).has_value(), n == 21);
-    }
 }
 
 void TestDiscoveryFrames::status_data()

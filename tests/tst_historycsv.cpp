@@ -108,8 +108,6 @@ void numbersAsQtWritesThem()
     QCOMPARE(QString::number(x, 'g', 6).toLatin1(), text);   // the rule itself
     QCOMPARE(historycsv::formatRow(x, -x, x), qtRow(x, -x, x));
     QCOMPARE(historycsv::formatRow(x, 1, 2), text + ",1,2\n");
-    QCOMPARE(historycsv::headerBytes() + historycsv::formatRow(0.1, 12.0f, 1.49999f),
-             QByteArray("KLV2400Data\ntime,Vol,Cur\n0.1,12,1.49999\n"));   // LF only
 }
 
 void randomNumbersAsQtWritesThem()

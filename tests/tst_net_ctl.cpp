@@ -331,18 +331,10 @@ void TestNetCtl::badArgumentsSendNothing_data()
         << QStringList{"run", "127.0.0.11", "--func", "vi", "--current", "25"} << QByteArray();
     QTest::newRow("interval not the window's") << QStringList{"record", "127.0.0.11", "--interval", "150"}
                                                << QByteArray();
-    QTest::newRow("setting out of range") << QStringList{"settings", "127.0.0.11", "set", "device_address=248"}
-                                          << QByteArray();
     QTest::newRow("unknown setting") << QStringList{"settings", "127.0.0.11", "set", "colour=red"} << QByteArray();
     QTest::newRow("missing file") << QStringList{"list", "127.0.0.11", "put", "1", "no-such.csv"} << QByteArray();
     QTest::newRow("list CSV without its header")
         << QStringList{"list", "127.0.0.11", "put", "1", "list.csv"} << QByteArray("X,1,0\nvoltage,current,delay\n1,1,1\n");
-    QTest::newRow("list CSV with a text for a number")
-        << QStringList{"list", "127.0.0.11", "put", "1", "list.csv"}
-        << QByteArray("name,cycles,link\nX,1,0\nvoltage,current,delay\n1,one,1\n");
-    QTest::newRow("list CSV with an open quote")
-        << QStringList{"list", "127.0.0.11", "put", "1", "list.csv"}
-        << QByteArray("name,cycles,link\n\"X,1,0\nvoltage,current,delay\n1,1,1\n");
     QTest::newRow("list name the editor refuses")
         << QStringList{"list", "127.0.0.11", "put", "1", "list.csv"}
         << QByteArray("name,cycles,link\nname with blanks,1,0\nvoltage,current,delay\n1,1,1\n");

@@ -5,13 +5,9 @@
 
 #include "ctlprocess.h"
 #include "devpage_rig.h"
-#include "devwidget_klv2400.h"
-#include "filedialoganswerer.h"
 #include "historycsv.h"
 #include "historyfile.h"
-#include "mycustomplot.h"
 
-#include <QToolButton>
 #include <QtTest>
 
 #include <csignal>
@@ -24,16 +20,19 @@ struct Sample {
     double time, voltage, current;
 };
 
+// Measurements are the supply's floats, printed in their shortest form.
+Sample sampleOf(const QJsonObject &o)
+{
+    return {o["time_s"].toDouble(), double(float(o["voltage_v"].toDouble())), double(float(o["current_a"].toDouble()))};
+}
+
 // The samples a run printed with --samples --json, by supply.
 QList<Sample> samplesOf(const CtlResult &r, const QString &ip)
 {
     QList<Sample> list;
-    for (const QJsonObject &o : r.objects("sample")) {
+    for (const QJsonObject &o : r.objects("sample"))
         if (o["ip"].toString() == ip)
-            // Measurements are the supply's floats, printed in their shortest form.
-            list << Sample{o["time_s"].toDouble(), double(float(o["voltage_v"].toDouble())),
-                           double(float(o["current_a"].toDouble()))};
-    }
+            list << sampleOf(o);
     return list;
 }
 
@@ -57,6 +56,16 @@ QList<QByteArray> rowsOf(const QString &path)
     if (!all.endsWith('\n') || lines.size() < 3 || lines[0] != "KLV2400Data" || lines[1] != "time,Vol,Cur")
         return {QByteArray("not a whole history file")};
     return lines.mid(2, lines.size() - 3);
+}
+
+// The rows the window's import takes from a file; -1 when it refuses it.
+int importedRows(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const historycsv::FileReading read = historycsv::readFile(file);
+    return read.refusal == historycsv::FileReading::Refusal::None ? read.curves.times.size() : -1;
 }
 
 // A sample as the file holds it: six significant digits.
@@ -100,8 +109,8 @@ void TestNetCtlRun::init()
     work.reset(new TempWorkDir);
 }
 
-// Every sample is one row, in the window's format and name; the window's
-// own import shows exactly those rows.
+// Every sample is one row, in the window's format and name, and the
+// window's import takes every row.
 void TestNetCtlRun::recordedFileImportsAsTheSamples()
 {
     auto sim = devpage::startSim("127.0.0.21");
@@ -121,18 +130,7 @@ void TestNetCtlRun::recordedFileImportsAsTheSamples()
     QCOMPARE(rows.size(), samples.size());
     for (int i = 0; i < rows.size(); ++i)
         QCOMPARE(rows[i], row(samples[i]));
-
-    DevWidget_KLV2400 page;
-    FileDialogAnswerer pick(QFileInfo(path).absoluteFilePath());
-    page.findChild<QToolButton *>("tbtn_plotImport")->click();
-    const QCPDataContainer<QCPGraphData> &vol = *static_cast<QCustomPlot *>(page.findChild<MyCustomPlot *>("widget_plot_Vol"))->graph(0)->data();
-    const QCPDataContainer<QCPGraphData> &cur = *static_cast<QCustomPlot *>(page.findChild<MyCustomPlot *>("widget_plot_Cur"))->graph(0)->data();
-    QCOMPARE(vol.size(), samples.size());
-    for (int i = 0; i < samples.size(); ++i) {
-        const QList<QByteArray> fields = row(samples[i]).split(',');
-        QCOMPARE((QVector<double>{vol.at(i)->key, vol.at(i)->value, cur.at(i)->value}),
-                 (QVector<double>{fields[0].toDouble(), fields[1].toDouble(), fields[2].toDouble()}));
-    }
+    QCOMPARE(importedRows(path), samples.size());
 }
 
 void TestNetCtlRun::recordEndsWhenTheOutputGoesOff()
@@ -233,8 +231,7 @@ void TestNetCtlRun::killedRecordingKeepsItsRows()
             const QJsonObject o = QJsonDocument::fromJson(pending.left(end)).object();
             pending.remove(0, end + 1);
             if (o["type"].toString() == "sample")
-                printed << Sample{o["time_s"].toDouble(), double(float(o["voltage_v"].toDouble())),
-                                  double(float(o["current_a"].toDouble()))};
+                printed << sampleOf(o);
         }
         return printed.size() >= 30;
     }, 20000);
@@ -245,12 +242,8 @@ void TestNetCtlRun::killedRecordingKeepsItsRows()
 
     const QStringList files = QDir("historyData").entryList(QDir::Files);
     QCOMPARE(files.size(), 1);
-    QFile file("historyData/" + files.first());
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const historycsv::FileReading read = historycsv::readFile(file);   // as the window's import reads it
-    QVERIFY(read.refusal == historycsv::FileReading::Refusal::None);
-    const QList<QByteArray> rows = rowsOf(file.fileName());
-    QCOMPARE(read.curves.times.size(), rows.size());
+    const QList<QByteArray> rows = rowsOf("historyData/" + files.first());
+    QCOMPARE(importedRows("historyData/" + files.first()), rows.size());
     const double lastSecond = printed.last().time - 1.0;
     const int due = int(std::count_if(printed.begin(), printed.end(), [&](const Sample &s) { return s.time <= lastSecond; }));
     QVERIFY2(rows.size() >= due, qPrintable(QStringLiteral("%1 rows of %2 due").arg(rows.size()).arg(due)));

@@ -93,7 +93,7 @@ private slots:
     void supplyThatNeverAnswers();
     void healthCountsWhatHappened_data();
     void healthCountsWhatHappened();
-    void timeoutsWarnOnceAMinute();
+    void tenthTimeoutRaisesTheWarning();
     void timeoutWarningRule_data();
     void timeoutWarningRule();
 
@@ -517,24 +517,20 @@ void TestNetDriver::healthCountsWhatHappened()
     QCOMPARE(driver->linkHealth().lastRoundTripMs, -1.0);
 }
 
-// Ten time-outs within a minute raise the warning once; more in the same
-// minute do not repeat it.
-void TestNetDriver::timeoutsWarnOnceAMinute()
+// The link raises the warning at its tenth time-out (when and how often:
+// timeoutWarningRule).
+void TestNetDriver::tenthTimeoutRaisesTheWarning()
 {
     QSignalSpy warnings(driver.get(), &ModbusDriver::sigTimeoutsWarning);
-    sim->addFault(fault(FaultKind::Silent, 0x03, reg::Status, 9));
+    sim->addFault(fault(FaultKind::Silent, 0x03, reg::Status, 10));
     QVector<quint32> values;
     for (int read = 0; read < 3; ++read)
         driver->readRegisters(reg::Status, 8, values);
-    QCOMPARE(driver->timeoutsInLastMinute(), 9);
     QCOMPARE(warnings.count(), 0);
-    sim->addFault(fault(FaultKind::Silent, 0x03, reg::Status, 1));
     QVERIFY(driver->readRegisters(reg::Status, 8, values));
+    QCOMPARE(driver->timeoutsInLastMinute(), 10);
     QCOMPARE(warnings.count(), 1);
     QCOMPARE(warnings.at(0).at(0).toInt(), 10);
-    sim->addFault(fault(FaultKind::Silent, 0x03, reg::Status, 3));
-    driver->readRegisters(reg::Status, 8, values);
-    QCOMPARE(warnings.count(), 1);
 }
 
 void TestNetDriver::timeoutWarningRule_data()

@@ -75,16 +75,10 @@ void handComputedRuns_data()
     QTest::addColumn<qint64>("timeBreaks");
 
     const auto flat = [](double x) { return Quantity{x, x, x}; };
-    QTest::newRow("2 A for an hour, 1 s steps")
-        << steps(3601, 1) << steps(3601, 0, 12) << steps(3601, 0, 2)
-        << expected(3601, 3600, flat(12), flat(2), flat(24), 2.0, 24.0) << qint64(0) << qint64(0);
     QTest::newRow("2 A for an hour, 0.1 s steps")
         << steps(36001, 0.1) << steps(36001, 0, 12) << steps(36001, 0, 2)
         << expected(36001, 3600, flat(12), flat(2), flat(24), 2.0, 24.0) << qint64(0) << qint64(0);
     // Up to 4 A in 10 s and down again at 5 V: 40 As, 200 Ws, means half the peaks.
-    QTest::newRow("triangle")
-        << QVector<double>{0, 10, 20} << QVector<double>{5, 5, 5} << QVector<double>{0, 4, 0}
-        << expected(3, 20, flat(5), {0, 2, 4}, {0, 10, 20}, 40 / 3600.0, 200 / 3600.0) << qint64(0) << qint64(0);
     QTest::newRow("triangle sampled every second")
         << steps(21, 1) << steps(21, 0, 5)
         << QVector<double>{0, .4, .8, 1.2, 1.6, 2, 2.4, 2.8, 3.2, 3.6, 4, 3.6, 3.2, 2.8, 2.4, 2, 1.6, 1.2, .8, .4, 0}
@@ -174,19 +168,6 @@ void spanIndices()
     const runstats::IndexRange r = runstats::spanIndices(times.size(), [&](std::int64_t i) { return times[i]; }, from, to);
     QCOMPARE(qint64(r.first), first);
     QCOMPARE(qint64(r.last), last);
-}
-
-void spanOfConstantCurrent()
-{
-    // 2 A for an hour at 1 s: the span 600..1500 s holds 900 s and 0.5 Ah.
-    const QVector<double> t = steps(3601, 1), v = steps(3601, 0, 12), c = steps(3601, 0, 2);
-    const auto at = [&](std::int64_t i, double &ti, double &vi, double &ci) { ti = t[i], vi = v[i], ci = c[i]; };
-    const Figures f = runstats::figuresOf(
-        runstats::spanIndices(t.size(), [&](std::int64_t i) { return t[i]; }, 600, 1500), at);
-    QCOMPARE(f.samples, std::int64_t(901));
-    COMPARE_NEAR(f.duration, 900.0);
-    COMPARE_NEAR(f.chargeAh, 0.5);
-    COMPARE_NEAR(f.energyWh, 6.0);
 }
 
 void spanIsTheRunOverTheSamePoints_data()

@@ -151,28 +151,6 @@ void chineseTextsAreTranslatedOrKeptOnPurpose()
     QVERIFY2(keptTexts.contains(QStringLiteral("文件格式错误！")), qPrintable(keptTexts.join(", ")));
 }
 
-void manualIsAPdfOfSeveralPages_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::newRow("Chinese") << "help_CN.pdf";
-    QTest::newRow("English") << "help_EN.pdf";
-}
-
-void manualIsAPdfOfSeveralPages()
-{
-    QFETCH(QString, name);
-    QFile pdf(qEnvironmentVariable("KLV_BIN_DIR") + '/' + name);
-    QVERIFY2(pdf.open(QIODevice::ReadOnly), qPrintable(pdf.fileName() + " is missing"));
-    const QByteArray bytes = pdf.readAll();
-    QVERIFY(bytes.startsWith("%PDF-"));
-    QVERIFY(bytes.trimmed().endsWith("%%EOF"));
-    const QByteArray page("/Type /Page");   // page objects, not the tree ("/Pages")
-    int pages = 0;
-    for (int at = bytes.indexOf(page); at >= 0; at = bytes.indexOf(page, at + 1))
-        pages += at + page.size() >= bytes.size() || !isalpha(static_cast<unsigned char>(bytes.at(at + page.size())));
-    QVERIFY2(pages >= 10, qPrintable(QString("%1 has %2 pages").arg(name).arg(pages)));
-}
-
 void manualTextCanBeFound_data()
 {
     QTest::addColumn<QString>("language");
@@ -181,14 +159,26 @@ void manualTextCanBeFound_data()
     QTest::newRow("English") << "EN" << QStringList{"UDP port 7000", "TCP port 502", "11.5 Alarms", "file"};
 }
 
-// What pdftotext takes from a manual is what the manual is written in: no
-// digit lost, no Kangxi radical standing for its ideograph, no ligature.
+// A PDF of many pages, and what pdftotext takes from it is what the manual
+// is written in: no digit lost, no Kangxi radical for its ideograph, no ligature.
 void manualTextCanBeFound()
 {
     QFETCH(QString, language);
     QFETCH(QStringList, probes);
+    const QString path = qEnvironmentVariable("KLV_BIN_DIR") + "/help_" + language + ".pdf";
+    QFile pdf(path);
+    QVERIFY2(pdf.open(QIODevice::ReadOnly), qPrintable(path + " is missing"));
+    const QByteArray bytes = pdf.readAll();
+    QVERIFY(bytes.startsWith("%PDF-"));
+    QVERIFY(bytes.trimmed().endsWith("%%EOF"));
+    const QByteArray page("/Type /Page");   // page objects, not the tree ("/Pages")
+    int pages = 0;
+    for (int at = bytes.indexOf(page); at >= 0; at = bytes.indexOf(page, at + 1))
+        pages += at + page.size() >= bytes.size() || !isalpha(static_cast<unsigned char>(bytes.at(at + page.size())));
+    QVERIFY2(pages >= 10, qPrintable(QString("%1 pages").arg(pages)));
+
     QProcess pdftotext;
-    pdftotext.start("pdftotext", {"-enc", "UTF-8", qEnvironmentVariable("KLV_BIN_DIR") + "/help_" + language + ".pdf", "-"});
+    pdftotext.start("pdftotext", {"-enc", "UTF-8", path, "-"});
     QVERIFY2(pdftotext.waitForFinished(60000), "pdftotext did not finish");
     QCOMPARE(pdftotext.exitCode(), 0);
     const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
