@@ -68,10 +68,13 @@ int importedRows(const QString &path)
     return read.refusal == historycsv::FileReading::Refusal::None ? read.curves.times.size() : -1;
 }
 
-// A sample as the file holds it: six significant digits.
-QByteArray row(const Sample &s)
+// Samples as the file holds them: six significant digits.
+QList<QByteArray> rowsFor(const QList<Sample> &samples)
 {
-    return historycsv::formatRow(s.time, s.voltage, s.current).chopped(1);
+    QList<QByteArray> rows;
+    for (const Sample &s : samples)
+        rows << historycsv::formatRow(s.time, s.voltage, s.current).chopped(1);
+    return rows;
 }
 
 } // namespace
@@ -126,10 +129,7 @@ void TestNetCtlRun::recordedFileImportsAsTheSamples()
     const QString path = summary["file"].toString();
     QVERIFY2(QRegularExpression("^historyData/127\\.0\\.0\\.21_\\d{14}\\.csv$").match(path).hasMatch(),
              qPrintable(path));
-    const QList<QByteArray> rows = rowsOf(path);
-    QCOMPARE(rows.size(), samples.size());
-    for (int i = 0; i < rows.size(); ++i)
-        QCOMPARE(rows[i], row(samples[i]));
+    QCOMPARE(rowsOf(path), rowsFor(samples));
     QCOMPARE(importedRows(path), samples.size());
 }
 
@@ -208,10 +208,8 @@ void TestNetCtlRun::ctrlCDuringRunLeavesTheOutputOff()
     QCOMPARE(summary["end"].toString(), QString("interrupted"));
     QCOMPARE(summary["saved"].toBool(), true);
     const QList<Sample> samples = samplesOf(r, "127.0.0.25");
-    const QList<QByteArray> rows = rowsOf(summary["file"].toString());
     QVERIFY(samples.size() >= 5);
-    QCOMPARE(rows.size(), samples.size());
-    QCOMPARE(rows.last(), row(samples.last()));
+    QCOMPARE(rowsOf(summary["file"].toString()), rowsFor(samples));
 }
 
 // Killed outright (SIGKILL) mid-recording: no summary, no clean close, yet
@@ -248,8 +246,7 @@ void TestNetCtlRun::killedRecordingKeepsItsRows()
     const int due = int(std::count_if(printed.begin(), printed.end(), [&](const Sample &s) { return s.time <= lastSecond; }));
     QVERIFY2(rows.size() >= due, qPrintable(QStringLiteral("%1 rows of %2 due").arg(rows.size()).arg(due)));
     QVERIFY(rows.size() <= printed.size() + 1);   // at most the one sample still on its way to stdout
-    for (int i = 0; i < qMin(rows.size(), printed.size()); ++i)
-        QCOMPARE(rows[i], row(printed[i]));
+    QCOMPARE(rows.mid(0, printed.size()), rowsFor(printed).mid(0, rows.size()));
 }
 
 // One of three supplies dies: after the window's 20 s it is lost, its file
@@ -275,10 +272,7 @@ void TestNetCtlRun::supplyLostDuringRecordOfThree()
         const QJsonObject summary = summaryOf(r, ips[i]);
         QCOMPARE(summary["end"].toString(), QString(i == 1 ? "lost" : "duration"));
         const QList<Sample> samples = samplesOf(r, ips[i]);
-        const QList<QByteArray> rows = rowsOf(summary["file"].toString());
-        QCOMPARE(rows.size(), samples.size());
-        for (int k = 0; k < rows.size(); ++k)
-            QCOMPARE(rows[k], row(samples[k]));
+        QCOMPARE(rowsOf(summary["file"].toString()), rowsFor(samples));
         if (i == 1) {   // every sample up to the moment it died, none after
             QVERIFY(samples.size() >= 10);
             QVERIFY(samples.last().time < 3);

@@ -28,7 +28,7 @@ namespace {
 const QString simHost = QStringLiteral("127.0.0.11");
 const QString peerHost = QStringLiteral("127.0.0.12");
 
-// One operation of each function; true when it succeeded.
+// One operation of each function (0x03: the status read); true when it succeeded.
 bool runOperation(ModbusDriver &link, int function)
 {
     QVector<quint32> values;
@@ -139,8 +139,7 @@ void TestNetDriver::attemptsResendTheSameFrame()
         sim->clearRecords();
         sim->addFault(fault(FaultKind::Silent, 0x03, reg::Status, silent));
         const int before = logCount(timeout);
-        QVector<quint32> values;
-        QCOMPARE(driver->readRegisters(reg::Status, 8, values), silent < 3);
+        QCOMPARE(runOperation(*driver, 0x03), silent < 3);
         const QList<QByteArray> requests = sim->modbusRequests();
         QCOMPARE(requests.size(), qMin(silent + 1, 3));
         QCOMPARE(requests.count(requests.at(0)), requests.size());
@@ -496,11 +495,10 @@ void TestNetDriver::healthCountsWhatHappened()
     sim->addFault(fault(FaultKind(kind), 0x03, reg::Status, times, delayMs));
     if (FaultKind(kind) == FaultKind::Delay)
         QTimer::singleShot(50, driver.get(), [this] { quint32 v; driver->readRegister(reg::TestFunc, v); });
-    QVector<quint32> values;
-    driver->readRegisters(reg::Status, 8, values);
+    runOperation(*driver, 0x03);
     const double faultRoundTrip = driver->linkHealth().lastRoundTripMs;
     QTest::qWait(500);   // anything late is in by now
-    QVERIFY(driver->readRegisters(reg::Status, 8, values));   // and a good read after it
+    QVERIFY(runOperation(*driver, 0x03));   // and a good read after it
     const LinkHealthCounts &h = driver->linkHealth();
     QCOMPARE(QList<quint64>({h.transactions, h.timeouts, h.malformed, h.staleDropped, h.busyRefusals}), counts);
     if (roundTripMs < 0)
@@ -523,11 +521,10 @@ void TestNetDriver::tenthTimeoutRaisesTheWarning()
 {
     QSignalSpy warnings(driver.get(), &ModbusDriver::sigTimeoutsWarning);
     sim->addFault(fault(FaultKind::Silent, 0x03, reg::Status, 10));
-    QVector<quint32> values;
     for (int read = 0; read < 3; ++read)
-        driver->readRegisters(reg::Status, 8, values);
+        runOperation(*driver, 0x03);
     QCOMPARE(warnings.count(), 0);
-    QVERIFY(driver->readRegisters(reg::Status, 8, values));
+    QVERIFY(runOperation(*driver, 0x03));
     QCOMPARE(driver->timeoutsInLastMinute(), 10);
     QCOMPARE(warnings.count(), 1);
     QCOMPARE(warnings.at(0).at(0).toInt(), 10);
