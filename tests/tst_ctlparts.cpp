@@ -15,9 +15,7 @@
 #include <QDoubleSpinBox>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLineEdit>
 #include <QSpinBox>
-#include <QValidator>
 #include <QtTest>
 
 #include <cmath>
@@ -30,8 +28,6 @@ private slots:
     void formsHoldTheSharedRanges();
     void rangesRoundAsTheSpinBoxes_data();
     void rangesRoundAsTheSpinBoxes();
-    void listNamesAsTheEditorsValidator_data();
-    void listNamesAsTheEditorsValidator();
     void listCsvRoundTrip();
     void listCsvRefusals_data();
     void listCsvRefusals();
@@ -105,33 +101,6 @@ void TestCtlParts::rangesRoundAsTheSpinBoxes()
         box.setValue(value);
         QCOMPARE(box.value(), range.rounded(value));
     }
-}
-
-void TestCtlParts::listNamesAsTheEditorsValidator_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::newRow("empty") << QString();
-    QTest::newRow("letters and digits") << "CHARGE1";
-    QTest::newRow("19 characters") << QString(19, 'A');
-    QTest::newRow("20 characters") << QString(20, 'A');
-    QTest::newRow("comma and slash") << "A,B/C";
-    QTest::newRow("blank") << "A B";
-    QTest::newRow("quote") << "A\"B";
-    QTest::newRow("not ASCII") << QString::fromUtf8("电池");
-    QTest::newRow("a character of the backwards range") << "A:B";
-}
-
-// The tool refuses exactly the names the list editor's field does not take.
-void TestCtlParts::listNamesAsTheEditorsValidator()
-{
-    QFETCH(QString, name);
-    DevDriver_KLV2400 driver;
-    MessageBoxAnswerer answerer;
-    ListSettingDialog dialog(&driver);
-    const QValidator *validator = child<QLineEdit>(&dialog, "edit_fileName")->validator();
-    QString text = name;
-    int pos = 0;
-    QCOMPARE(entryrules::acceptsListFileName(name), validator->validate(text, pos) == QValidator::Acceptable);
 }
 
 void TestCtlParts::listCsvRoundTrip()

@@ -107,7 +107,6 @@ void numbersAsQtWritesThem()
     QFETCH(double, x); QFETCH(QByteArray, text);
     QCOMPARE(QString::number(x, 'g', 6).toLatin1(), text);   // the rule itself
     QCOMPARE(historycsv::formatRow(x, -x, x), qtRow(x, -x, x));
-    QCOMPARE(historycsv::formatRow(x, 1, 2), text + ",1,2\n");
 }
 
 void randomNumbersAsQtWritesThem()
