@@ -93,7 +93,6 @@ private slots:
     void supplyThatNeverAnswers();
     void healthCountsWhatHappened_data();
     void healthCountsWhatHappened();
-    void tenthTimeoutRaisesTheWarning();
     void timeoutWarningRule_data();
     void timeoutWarningRule();
 
@@ -513,21 +512,6 @@ void TestNetDriver::healthCountsWhatHappened()
     QVERIFY(driver->connectDevice(simHost, 502));
     QCOMPARE(driver->linkHealth().transactions, quint64(0));
     QCOMPARE(driver->linkHealth().lastRoundTripMs, -1.0);
-}
-
-// The link raises the warning at its tenth time-out (when and how often:
-// timeoutWarningRule).
-void TestNetDriver::tenthTimeoutRaisesTheWarning()
-{
-    QSignalSpy warnings(driver.get(), &ModbusDriver::sigTimeoutsWarning);
-    sim->addFault(fault(FaultKind::Silent, 0x03, reg::Status, 10));
-    for (int read = 0; read < 3; ++read)
-        runOperation(*driver, 0x03);
-    QCOMPARE(warnings.count(), 0);
-    QVERIFY(runOperation(*driver, 0x03));
-    QCOMPARE(driver->timeoutsInLastMinute(), 10);
-    QCOMPARE(warnings.count(), 1);
-    QCOMPARE(warnings.at(0).at(0).toInt(), 10);
 }
 
 void TestNetDriver::timeoutWarningRule_data()
