@@ -26,12 +26,6 @@ void DevWidget_KLV2400::openHistoryFile()
         CAppLog::report(tr("%1设备数据文件无法创建，本次输出不记录数据！").arg(ip), CAppLog::Error);
 }
 
-void DevWidget_KLV2400::writeHistoryRow(double t, double voltage, double current)
-{
-    if (outputOn)
-        historyFile.writeRow(t, voltage, current);
-}
-
 namespace {
 
 // What the operator is told about a refused file; empty when it was read.

@@ -76,7 +76,6 @@ private:
 
     // History file (devwidget_history.cpp).
     void openHistoryFile();
-    void writeHistoryRow(double t, double voltage, double current);
 
     void drawPendingSamples();
 

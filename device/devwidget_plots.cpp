@@ -31,7 +31,7 @@ void DevWidget_KLV2400::onGetSamplingValue(ST_SamplingValue value)
         ui->widget_plot_Vol->addPoint(t, voltage);
         ui->widget_plot_Cur->addPoint(t, current);
     }
-    writeHistoryRow(t, voltage, current);
+    historyFile.writeRow(t, voltage, current);   // a run without a file writes nothing
     analysis->addSample(t, voltage, current);
 }
 
