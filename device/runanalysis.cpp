@@ -8,7 +8,6 @@
 #include "spanselector.h"
 
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QRegularExpression>
 #include <QToolButton>
 

@@ -27,8 +27,6 @@ public:
     void clearSpan();
     void retranslate();
 
-    StatisticsTable *table() const { return statistics; }
-
 signals:
     void reportRequested();
     void clearSpanRequested();
