@@ -3,6 +3,7 @@
 #include "comparewindow.h"
 
 #include "analysistexts.h"
+#include "freefilename.h"
 #include "windowgraph.h"
 
 #include <qcustomplot.h>
@@ -203,7 +204,8 @@ QString CompareWindow::saveSnapshot()
     QDir().mkpath(folder);
     const QString path = folder
         + QStringLiteral("compare_%1.png").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")));
-    return plotArea->grab().save(path, "PNG") ? path : QString();
+    // Never over an earlier picture of the same second.
+    return freefilename::writeNewFile(path, [this](QFile &file) { return plotArea->grab().save(&file, "PNG"); });
 }
 
 void CompareWindow::onSnapshotClicked()

@@ -68,12 +68,10 @@ void DevWidget_KLV2400::onPlotSaveBtnClicked()
                              .arg(driver.hostAddress(),
                                   QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")));
     // A second picture in the same second gets a name of its own.
-    QFile file;
-    const bool created = freefilename::openNewFile(file, folder + name);
-    const bool saved = created && ui->widget_13->grab().save(&file, "PNG") && file.flush();
-    if (created && !saved)
-        file.remove();   // no empty or half-written picture left behind
-    if (saved)
+    const QString saved = freefilename::writeNewFile(folder + name, [this](QFile &file) {
+        return ui->widget_13->grab().save(&file, "PNG");
+    });
+    if (!saved.isEmpty())
         QMessageBox::information(this, keptChinese("保存成功"), keptChinese("曲线图片已保存至%1").arg(folder));
     else
         QMessageBox::information(this, tr("提示"), tr("曲线图片保存失败！"));

@@ -30,4 +30,15 @@ bool openNewFile(QFile &file, const QString &path)
     return false;
 }
 
+QString writeNewFile(const QString &path, const std::function<bool(QFile &)> &write)
+{
+    QFile file;
+    if (!openNewFile(file, path))
+        return QString();
+    if (write(file) && file.flush())
+        return file.fileName();
+    file.remove();
+    return QString();
+}
+
 } // namespace freefilename

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QString>
 
+#include <functional>
+
 namespace freefilename {
 
 // More runs or pictures of one supply in one second than this cannot
@@ -22,5 +24,10 @@ QString withSuffix(const QString &path, int n);
 // the look and the open is never truncated either. False when none of the
 // names can be created (the folder missing, not writable, all taken).
 bool openNewFile(QFile &file, const QString &path);
+
+// Creates a file as openNewFile() does and fills it through write. Its
+// path, or empty when no name could be created or write or the flush
+// failed; no empty or half-written file is left behind then.
+QString writeNewFile(const QString &path, const std::function<bool(QFile &)> &write);
 
 } // namespace freefilename
