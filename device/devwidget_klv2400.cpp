@@ -429,7 +429,7 @@ void DevWidget_KLV2400::onListSettingBtnClicked()
 {
     ListSettingDialog dialog(&driver);
     dialog.setListLimits(ui->sbox_VI_vol->minimum(), ui->sbox_VI_vol->maximum(), ui->sbox_VI_cur->minimum(),
-                         ui->sbox_VI_cur->maximum(), listFileChoices(),
+                         ui->sbox_VI_cur->maximum(), entryrules::listFileChoices(devLimits),
                          entryrules::listStepChoices(devLimits));
     dialog.exec();
 }

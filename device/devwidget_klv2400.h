@@ -72,7 +72,6 @@ private:
     void endRun();
     bool connectChain(const QString &ip);
     bool finishConnect(bool ok, const QString &ip);
-    int listFileChoices() const;
 
     // History file (devwidget_history.cpp).
     void openHistoryFile();

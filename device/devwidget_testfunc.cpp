@@ -36,11 +36,6 @@ void applyValue(QDoubleSpinBox *box, float value, SetpointMarks &marks)
 
 } // namespace
 
-int DevWidget_KLV2400::listFileChoices() const
-{
-    return entryrules::listFileChoices(devLimits);
-}
-
 bool DevWidget_KLV2400::loadDeviceLimits()
 {
     ST_DevInfo info;
@@ -54,7 +49,7 @@ bool DevWidget_KLV2400::loadDeviceLimits()
         applyRange(box, devLimits.currentMin, devLimits.currentMax);
 
     ui->cbox_SEQ_number->clear();
-    const int count = listFileChoices();
+    const int count = entryrules::listFileChoices(devLimits);
     for (int n = 1; n <= count; ++n)
         ui->cbox_SEQ_number->addItem(QString::number(n));
     return true;
