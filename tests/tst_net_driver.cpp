@@ -132,18 +132,15 @@ void TestNetDriver::everyReplyLength_data()
 void TestNetDriver::attemptsResendTheSameFrame()
 {
     // Three attempts, each the same frame with the same identifier, each
-    // time-out logged; a success on the second attempt ends it.
+    // time-out logged. An answer ending them early: lateAnswersArriveWithTheRetrysAnswer.
     const QString timeout = QString::fromUtf8("读取超时：寄存器地址8\n");
-    for (const int silent : {3, 1}) {
-        sim->clearRecords();
-        sim->addFault(fault(FaultKind::Silent, 0x03, reg::Status, silent));
-        const int before = logCount(timeout);
-        QCOMPARE(runOperation(*driver, 0x03), silent < 3);
-        const QList<QByteArray> requests = sim->modbusRequests();
-        QCOMPARE(requests.size(), qMin(silent + 1, 3));
-        QCOMPARE(requests.count(requests.at(0)), requests.size());
-        QCOMPARE(logCount(timeout) - before, silent);
-    }
+    const int before = logCount(timeout);
+    sim->addFault(fault(FaultKind::Silent, 0x03, reg::Status, 3));
+    QVERIFY(!runOperation(*driver, 0x03));
+    const QList<QByteArray> requests = sim->modbusRequests();
+    QCOMPARE(requests.size(), 3);
+    QCOMPARE(requests.count(requests.at(0)), 3);
+    QCOMPARE(logCount(timeout) - before, 3);
     QCOMPARE(driver->connectState(), int(ModbusDriver::ConnectedTcp));
 }
 
