@@ -4,13 +4,29 @@
 #include "historycsv.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+const QString StartFormat = QStringLiteral("yyyyMMddhhmmss");
+}
+
+HistoryWriter::NameParts HistoryWriter::partsOf(const QString &fileName)
+{
+    static const QRegularExpression name(QStringLiteral("^(.+)_(\\d{14})(?:_\\d+)?\\.csv$"));
+    const QRegularExpressionMatch match = name.match(QFileInfo(fileName).fileName());
+    const QDateTime start = match.hasMatch() ? QDateTime::fromString(match.captured(2), StartFormat) : QDateTime();
+    if (!start.isValid())
+        return {};
+    return {match.captured(1), start};
+}
 
 bool HistoryWriter::open(const QString &folder, const QString &ip, const QDateTime &start)
 {
     close();
     asked = true;
     QDir().mkpath(folder);
-    const QString name = QStringLiteral("%1_%2.csv").arg(ip, start.toString(QStringLiteral("yyyyMMddhhmmss")));
+    const QString name = QStringLiteral("%1_%2.csv").arg(ip, start.toString(StartFormat));
     // Binary mode: LF line ends on every platform.
     if (!freefilename::openNewFile(file, QDir(folder).filePath(name)))
         return false;

@@ -37,6 +37,15 @@ public:
 
     CloseResult close();
 
+    // What a history file's name says of its run, read back from the name
+    // open() makes, its "_1", "_2" … form included. Both empty for any
+    // other name: nothing is guessed from a name this program did not make.
+    struct NameParts {
+        QString ip;
+        QDateTime start;
+    };
+    static NameParts partsOf(const QString &fileName);
+
 private:
     void put(const QByteArray &bytes);
 

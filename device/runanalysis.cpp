@@ -3,12 +3,12 @@
 #include "analysistexts.h"
 #include "capplog.h"
 #include "comparewindow.h"
+#include "historywriter.h"
 #include "mycustomplot.h"
 #include "runanalysiswindow.h"
 #include "spanselector.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QToolButton>
 
 #include <cmath>
@@ -123,9 +123,7 @@ void RunAnalysis::showImport(const QString &path, const historycsv::Curves &curv
     whole = runstats::figuresOf(curves.times.constData(), curves.voltages.constData(), curves.currents.constData(),
                                 curves.times.size());
     // The recording's own name carries its supply and start time.
-    const QRegularExpressionMatch name =
-        QRegularExpression(QStringLiteral("^(.+)_(\\d{14})\\.csv$")).match(fileName);
-    start = name.hasMatch() ? QDateTime::fromString(name.captured(2), QStringLiteral("yyyyMMddhhmmss")) : QDateTime();
+    start = HistoryWriter::partsOf(fileName).start;
     end = start.isValid() && whole.samples ? start.addMSecs(qint64(whole.lastTime * 1000)) : QDateTime();
     span->clear();
     analysisWindow->showFileSource(fileName);

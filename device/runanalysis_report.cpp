@@ -2,6 +2,7 @@
 #include "runanalysis.h"
 
 #include "capplog.h"
+#include "historywriter.h"
 #include "mycustomplot.h"
 #include "runanalysiswindow.h"
 #include "spanselector.h"
@@ -40,7 +41,7 @@ RunReportContent RunAnalysis::reportContent() const
     c.start = start;
     c.end = end;
     c.historyFile = fileName;
-    const QString fileIp = imported ? QFileInfo(fileName).completeBaseName().section(QLatin1Char('_'), 0, -2) : ip;
+    const QString fileIp = imported ? HistoryWriter::partsOf(fileName).ip : ip;
     c.ip = fileIp;
     if (ip.isEmpty() || fileIp != ip)   // another supply's recording: nothing more is known of it
         return c;

@@ -296,6 +296,29 @@ void suffixBeforeTheExtension()
     QCOMPARE(freefilename::withSuffix(path, n), named);
 }
 
+void namePartsReadBack_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("ip");
+    QTest::addColumn<QString>("start");
+    QTest::newRow("as recorded") << "historyData/10.0.0.5_20250527093015.csv" << "10.0.0.5" << "2025-05-27T09:30:15";
+    QTest::newRow("second run in that second") << "10.0.0.5_20250527093015_1.csv" << "10.0.0.5" << "2025-05-27T09:30:15";
+    QTest::newRow("no start time") << "10.0.0.5_run.csv" << QString() << QString();
+    QTest::newRow("not a time") << "10.0.0.5_20251327093015.csv" << QString() << QString();
+    QTest::newRow("another name") << "charge.csv" << QString() << QString();
+}
+
+// The name a run's file got is read back whole, its "_1" form too.
+void namePartsReadBack()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, ip);
+    QFETCH(QString, start);
+    const HistoryWriter::NameParts parts = HistoryWriter::partsOf(name);
+    QCOMPARE(parts.ip, ip);
+    QCOMPARE(parts.start.toString(Qt::ISODate), start);
+}
+
 // A taken name, a link included, is never opened: the next free suffix is.
 void takenNamesAreNeverTruncated()
 {

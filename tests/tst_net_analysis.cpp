@@ -271,7 +271,11 @@ private slots:
         QCOMPARE(vol->graphCount(), 1);
         QCOMPARE(cur->legend->itemCount(), 1);
         QCOMPARE(table->item(0, 0)->text(), QStringLiteral("b.csv"));
-        QVERIFY(QFileInfo(compare->saveSnapshot()).size() > 0);
+        // A second picture, mostly within the same second, never replaces the first.
+        const QString picture = compare->saveSnapshot(), again = compare->saveSnapshot();
+        QVERIFY(QFileInfo(picture).size() > 0);
+        QVERIFY(again != picture);
+        QVERIFY(QFileInfo(again).size() > 0);
 
         // Cancel leaves the files loaded so far and stops the rest.
         connect(table->model(), &QAbstractItemModel::rowsInserted, compare,
